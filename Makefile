@@ -1,0 +1,35 @@
+# Thin wrapper over the CMake presets. `make run` and `make test` are the two commands.
+ARGS ?=
+CMAKE_FLAGS ?=
+
+.PHONY: run test build program bench fuzz clean
+
+run: program
+	./build/program/bcv-app $(ARGS)
+
+program:
+	cmake --preset program $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset program
+
+build:
+	cmake --preset release $(CMAKE_FLAGS)
+	cmake --build --preset release
+
+test:
+	cmake --preset release $(CMAKE_FLAGS)
+	cmake --build --preset release
+	cmake --preset asan $(CMAKE_FLAGS)
+	cmake --build --preset asan
+	ctest --preset release
+	ctest --preset asan
+
+bench: build
+	@for b in build/release/*_bench; do echo "== $$b"; $$b; done
+
+fuzz:
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@echo "fuzz targets are in build/fuzz/"
+
+clean:
+	rm -rf build

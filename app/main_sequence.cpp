@@ -1,0 +1,39 @@
+#include "app/main_sequence.h"
+
+#include "app/bar_speed.h"
+#include "app/generator_state.h"
+#include "platform/console.h"
+#include "platform/dos_program.h"
+
+GeneratorState generator;
+
+namespace {
+
+// Step 3: the bar speed from the first argument, if there is one.
+void TakeBarSpeed() {
+  generator.barSpeed = -1;
+  if (ParamCount() < 1) return;
+  const BarSpeed speed = ParseBarSpeed(ParamStr(1));
+  if (speed.errorPosition != 0) {
+    ConsoleWrite("Illegal bar speed!\r\n");
+    ConsoleWrite("\r\n");
+    Halt(1);
+  }
+  generator.barSpeed = speed.value;
+}
+
+}  // namespace
+
+void MainSequence() {
+  generator = GeneratorState{};
+  ConsoleStart();
+  TakeBarSpeed();
+  SetDosBreakFlag(false);
+  breakCheck = false;
+  ClearScreen();
+  ConsoleReadLine();
+  ClearScreen();
+  DelayMs(10000);
+  MoveCursor(1, 24);
+  Halt(0);
+}

@@ -1,0 +1,74 @@
+// DOS file services: text files in the current directory (lines end with
+// CR LF), the I/O result of the last operation, file attributes, directory
+// search and deletion. Host errors become the codes a DOS program reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TextFile {
+  int fd = -1;
+  bool forWriting = false;
+  std::vector<uint8_t> buffer;  // read-ahead of a file opened for reading
+  size_t position = 0;
+  bool endOfData = false;
+};
+
+// DOS and run-time I/O result codes.
+enum IoResult : uint16_t {
+  kIoFileNotFound = 2,
+  kIoPathNotFound = 3,
+  kIoTooManyOpenFiles = 4,
+  kIoAccessDenied = 5,
+  kIoInvalidHandle = 6,
+  kIoDiskReadError = 100,
+  kIoDiskWriteError = 101,
+  kIoFileNotOpen = 103,
+  kIoFileNotOpenForInput = 104,
+  kIoFileNotOpenForOutput = 105,
+  kIoDiskWriteProtected = 150,
+  kIoHardwareFailure = 162,
+};
+
+enum class IoOperation { Open, Read, Write, Close, Other };
+
+// The code a DOS program reports for a host error number during an operation.
+uint16_t IoResultOf(int hostError, IoOperation operation);
+
+// Creates or empties a file for writing.
+void OpenForWrite(TextFile& file, std::string_view name);
+void OpenForRead(TextFile& file, std::string_view name);
+// Writes text and CR LF; the line is handed to the operating system at once.
+void WriteTextLine(TextFile& file, std::string_view text);
+uint8_t ReadTextChar(TextFile& file);
+// True at the end of the file and at a 1Ah byte.
+bool AtEndOfFile(TextFile& file);
+// Closes the file; a file written is synced to the disk first.
+void CloseTextFile(TextFile& file);
+
+// The result of the last file operation; reading it clears it.
+uint16_t LastIoError();
+
+// DOS file attribute bits.
+enum FileAttribute : uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+// Sets a file's attributes (only read-only has a host meaning). A symbolic
+// link is never followed: what it points to keeps its attributes.
+void SetFileAttributes(std::string_view name, uint8_t attributes);
+// Deletes a file; a symbolic link is deleted itself, not what it points to.
+void DeleteFile(std::string_view name);
+// Whether an entry of that name matches the attribute mask: plain files
+// always, directories only with 10h in the mask.
+bool FindFirstFile(std::string_view name, uint8_t mask);
+
+// Clears the file state at program start.
+void ResetFileState();
