@@ -1,0 +1,12 @@
+// Code page 437, the character set of the PC text screen, and Unicode.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// The Unicode character that shows code page 437 character c; the glyphs of
+// 1..31 and 127 included, 0 and 255 as blanks.
+char32_t Cp437ToUnicode(uint8_t c);
+
+// The code page 437 character of a Unicode character, if it has one.
+std::optional<uint8_t> UnicodeToCp437(char32_t u);
