@@ -1,0 +1,3 @@
+#include "toolkit/settings.h"
+
+ToolkitSettings toolkit;
