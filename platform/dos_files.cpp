@@ -43,6 +43,19 @@ void Fail(int hostError, IoOperation operation) {
 
 std::string NameOf(std::string_view name) { return std::string(name); }
 
+// DOS tells a missing directory on the way (path not found) from a missing
+// file (file not found).
+void FailOpen(int hostError, std::string_view name) {
+  if (hostError == ENOENT) {
+    const size_t slash = name.rfind('/');
+    struct stat info {};
+    if (slash != std::string_view::npos && slash > 0 && stat(NameOf(name.substr(0, slash)).c_str(), &info) != 0) {
+      hostError = ENOTDIR;
+    }
+  }
+  Fail(hostError, IoOperation::Open);
+}
+
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
@@ -101,7 +114,7 @@ void OpenForWrite(TextFile& file, std::string_view name) {
   file = TextFile{};
   const int fd = open(NameOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
-    Fail(errno, IoOperation::Open);
+    FailOpen(errno, name);
     return;
   }
   file.fd = fd;
@@ -112,7 +125,7 @@ void OpenForRead(TextFile& file, std::string_view name) {
   file = TextFile{};
   const int fd = open(NameOf(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    Fail(errno, IoOperation::Open);
+    FailOpen(errno, name);
     return;
   }
   struct stat info {};

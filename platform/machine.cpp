@@ -50,6 +50,11 @@ void Machine::Boot(Host& host) {
   host_ = &host;
   for (int n = 0; n < 64; ++n) dac[n] = EgaColour(n);
   attributePalette = kDefaultAttributePalette;
+  // The screen as DOS leaves it: blanks in light grey on black.
+  for (size_t i = 0; i < colourText.size(); i += 2) {
+    colourText[i] = monoText[i] = ' ';
+    colourText[i + 1] = monoText[i + 1] = 0x07;
+  }
   hostBootNs_ = host.NowUs() * 1000;
   bootLocalUs_ = host.LocalTimeUs();
   recordLines_.fill(dac[0]);
