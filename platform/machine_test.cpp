@@ -1,0 +1,111 @@
+#include "platform/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/headless_host.h"
+
+namespace {
+
+class MachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { machine.Boot(host); }
+  HeadlessHost host;
+};
+
+TEST_F(MachineTest, NothingTypedAtOnceIsLostBeyondTheFifteenKeyBuffer) {
+  std::string pasted;
+  for (int i = 0; i < 200; ++i) pasted += char('a' + i % 26);
+  for (size_t i = 0; i < pasted.size(); ++i) host.At(0, PressOfChar(uint8_t(pasted[i]), 0));
+  std::string read;
+  while (read.size() < pasted.size()) read += char(machine.ReadKeystroke() & 0xFF);
+  EXPECT_EQ(read, pasted);
+}
+
+TEST_F(MachineTest, PortSixtyShowsTheLastMakeOrBreakCode) {
+  EXPECT_EQ(machine.PortIn(0x60), 0x9C);
+  host.At(10, PressOf(PcKey::LeftShift, kLeftShiftFlag));
+  machine.Delay(1);
+  EXPECT_EQ(machine.PortIn(0x60), 0x2A);
+  EXPECT_EQ(machine.keyboardFlags & 0x0F, kLeftShiftFlag);
+  EXPECT_FALSE(machine.KeystrokeWaiting());  // a lone Shift types nothing
+  host.At(2000, ReleaseOf(0x2A, 0));
+  machine.Delay(2);
+  EXPECT_EQ(machine.PortIn(0x60), 0xAA);
+  EXPECT_EQ(machine.keyboardFlags & 0x0F, 0);
+}
+
+TEST_F(MachineTest, RetraceIsTwoLinesOfEveryFrame) {
+  // Sample the status port for a few frames; each read costs 1 us of bus time.
+  int retrace = 0, total = 0, starts = 0;
+  bool before = false;
+  const int64_t until = machine.ClockNs() + 5 * kFrameNs;
+  while (machine.ClockNs() < until) {
+    const bool now = machine.PortIn(0x3DA) & 0x08;
+    retrace += now;
+    starts += now && !before;
+    before = now;
+    ++total;
+  }
+  EXPECT_EQ(starts, 5);
+  EXPECT_NEAR(double(retrace) / total, 2.0 / 449, 0.0005);
+}
+
+TEST_F(MachineTest, ADacWriteMidFrameColoursTheScanLinesFromThere) {
+  // Wait for the start of a frame, then turn colour 0 red for about half of it.
+  while (!(machine.PortIn(0x3DA) & 0x08)) {
+  }
+  while (machine.PortIn(0x3DA) & 0x08) {
+  }
+  while (machine.ClockNs() % kFrameNs > kScanLineNs) machine.PortIn(0x3DA);
+  const int64_t frameStart = machine.ClockNs() / kFrameNs * kFrameNs;
+  while (machine.ClockNs() < frameStart + 200 * kScanLineNs) machine.PortIn(0x3DA);
+  machine.PortOut(0x3C8, 0);
+  machine.PortOut(0x3C9, 63);
+  machine.PortOut(0x3C9, 0);
+  machine.PortOut(0x3C9, 0);
+  while (machine.ClockNs() < frameStart + kFrameNs + kScanLineNs) machine.PortIn(0x3DA);
+  const Frame frame = machine.CurrentFrame();
+  EXPECT_EQ(frame.colour0Lines[0], (Rgb6{0, 0, 0}));
+  EXPECT_EQ(frame.colour0Lines[199], (Rgb6{0, 0, 0}));
+  EXPECT_EQ(frame.colour0Lines[201], (Rgb6{63, 0, 0}));
+  EXPECT_EQ(frame.colour0Lines[399], (Rgb6{63, 0, 0}));
+  EXPECT_EQ(frame.palette[0], (Rgb6{63, 0, 0}));
+}
+
+TEST_F(MachineTest, DefaultPaletteIsTheSixteenTextColours) {
+  const Frame frame = machine.CurrentFrame();
+  EXPECT_EQ(frame.palette[6], (Rgb6{0x2A, 0x15, 0x00}));
+  EXPECT_EQ(frame.palette[8], (Rgb6{0x15, 0x15, 0x15}));
+  EXPECT_EQ(frame.palette[9], (Rgb6{0x15, 0x15, 0x3F}));
+  EXPECT_EQ(frame.palette[14], (Rgb6{0x3F, 0x3F, 0x15}));
+  EXPECT_EQ(frame.palette[15], (Rgb6{0x3F, 0x3F, 0x3F}));
+}
+
+TEST_F(MachineTest, BlinkPhaseChangesEverySixteenFramesOnlyWhenACellBlinks) {
+  std::set<bool> phases;
+  for (int i = 0; i < 40; ++i) {
+    machine.Delay(10);
+    phases.insert(machine.CurrentFrame().blinkOn);
+  }
+  EXPECT_EQ(phases, std::set<bool>{true});
+  machine.colourText[1] = 0x8F;
+  phases.clear();
+  for (int i = 0; i < 40; ++i) {
+    machine.Delay(10);
+    phases.insert(machine.CurrentFrame().blinkOn);
+  }
+  EXPECT_EQ(phases, (std::set<bool>{false, true}));
+}
+
+TEST_F(MachineTest, WaitingForAKeyPresentsTheScreenAtOnce) {
+  machine.colourText[0] = 'X';
+  host.Type("a");
+  EXPECT_EQ(machine.ReadKeystroke() & 0xFF, 'a');
+  EXPECT_EQ(host.lastFrame().cells[0], 'X');
+}
+
+}  // namespace

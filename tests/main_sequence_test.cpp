@@ -1,0 +1,56 @@
+// The whole program driven through the headless host.
+#include "app/main_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos_program.h"
+#include "platform/headless_host.h"
+#include "platform/machine.h"
+
+namespace {
+
+std::string RowText(int row) {
+  std::string text;
+  for (int col = 0; col < 80; ++col) text += char(machine.colourText[((row - 1) * 80 + col) * 2]);
+  return text;
+}
+
+TEST(MainSequence, ARunEndsWithZeroAfterTheTenSecondPause) {
+  HeadlessHost host;
+  host.Type("\r");
+  EXPECT_EQ(RunProgram(host, {}, MainSequence), 0);
+  EXPECT_GE(host.NowUs(), 10'000'000);
+  EXPECT_EQ(machine.cursorCol, 0);
+  EXPECT_EQ(machine.cursorRow, 23);
+  EXPECT_FALSE(DosBreakFlag());
+  EXPECT_FALSE(breakCheck);
+}
+
+TEST(MainSequence, KeysTypedDuringThePauseAreLeftInTheBuffer) {
+  HeadlessHost host;
+  host.Type("\r");
+  host.At(5'000'000, PressOfChar('q', 0));
+  EXPECT_EQ(RunProgram(host, {}, MainSequence), 0);
+  EXPECT_TRUE(machine.KeystrokeWaiting());
+  EXPECT_EQ(machine.ReadKeystroke() & 0xFF, 'q');
+}
+
+TEST(MainSequence, AnIllegalBarSpeedEndsWithCodeOne) {
+  for (const char* argument : {"abc", "3x", "+", "$", "2147483648", "$100000000", "/h"}) {
+    HeadlessHost host;
+    host.Type("x");
+    EXPECT_EQ(RunProgram(host, {argument, "5"}, MainSequence), 1) << argument;
+    EXPECT_EQ(RowText(1).substr(0, 18), "Illegal bar speed!") << argument;
+  }
+}
+
+TEST(MainSequence, OnlyTheFirstArgumentIsTheBarSpeed) {
+  HeadlessHost host;
+  host.Type("\r");
+  EXPECT_EQ(RunProgram(host, {"5", "abc"}, MainSequence), 0);
+}
+
+}  // namespace
