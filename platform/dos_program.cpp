@@ -85,6 +85,10 @@ void RunError(uint16_t code, std::source_location where) {
   Halt(int16_t(code));
 }
 
+void CheckIo(std::source_location where) {
+  if (const uint16_t code = LastIoError(); code != 0) RunError(code, where);
+}
+
 int RunProgram(Host& host, const std::vector<std::string>& arguments, void (*program)()) {
   machine.Boot(host);
   commandLine = arguments;

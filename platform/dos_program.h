@@ -40,6 +40,9 @@ bool DosBreakFlag();
 [[noreturn]] void Halt(int16_t code);
 // Ends the program as a run-time error with the given code at the caller's place.
 [[noreturn]] void RunError(uint16_t code, std::source_location where = std::source_location::current());
+// The check that follows every file operation: a non-zero LastIoError ends
+// the program as a run-time error with that code, at the caller's place.
+void CheckIo(std::source_location where = std::source_location::current());
 
 // Runs a program on the machine: boots it on host, sets the command line,
 // calls program, then runs the exit chain. Returns the exit code.
