@@ -79,8 +79,8 @@ void FormatDate(int col, int row, char format) {
     }
   } else {
     const int shortYear = today.year >= 2000 ? today.year - 2000 : today.year - 1900;
-    toolkit.dateText =
-        TwoPositions(today.month, '0') + "-" + TwoPositions(today.day, '0') + "-" + TwoPositions(shortYear, '0');
+    toolkit.dateText = TwoPositions(today.month, '0') + "-" + TwoPositions(today.day, '0') + "-" +
+                       TwoPositions(shortYear, '0');
   }
   if (col != 0) WriteAt(col, row, AttrAt(col, row), toolkit.dateText);
 }

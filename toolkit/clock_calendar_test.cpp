@@ -37,15 +37,16 @@ void Start(HeadlessHost& host) {
 
 std::string Row(int row, int col, int length) {
   std::string text;
-  for (int c = col; c < col + length; ++c) text += char(machine.colourText[size_t((row - 1) * 160 + (c - 1) * 2)]);
+  for (int c = col; c < col + length; ++c)
+    text += char(machine.colourText[size_t((row - 1) * 160 + (c - 1) * 2)]);
   return text;
 }
 
 struct TimeCase {
   int hour;
-  const char* m24zero;  // M
+  const char* m24zero;   // M
   const char* m24blank;  // m
-  const char* m12zero;  // n
+  const char* m12zero;   // n
   const char* m12blank;  // N and every other letter
 };
 
@@ -58,8 +59,8 @@ TEST(FormatTime, EveryFormatAtTheHoursThatChangeTheForm) {
   for (const TimeCase& c : cases) {
     HeadlessHost host(LocalUs(1994, 1, 5, c.hour, 7, 30));
     Start(host);
-    const std::pair<char, const char*> expected[] = {
-        {'M', c.m24zero}, {'m', c.m24blank}, {'n', c.m12zero}, {'N', c.m12blank}, {' ', c.m12blank}, {'x', c.m12blank}};
+    const std::pair<char, const char*> expected[] = {{'M', c.m24zero},  {'m', c.m24blank}, {'n', c.m12zero},
+                                                     {'N', c.m12blank}, {' ', c.m12blank}, {'x', c.m12blank}};
     for (const auto& [format, text] : expected) {
       FormatTime(0, 1, format);
       EXPECT_EQ(toolkit.timeText, text) << "hour " << c.hour << " format '" << format << "'";
@@ -153,7 +154,8 @@ TEST(FormatDate, EveryFormatOnTheFifthAndFifteenthInCommonAndLeapYears) {
     for (const auto& [format, text] : expected) {
       toolkit.dayOfWeek = 99;
       FormatDate(0, 1, format);
-      EXPECT_EQ(toolkit.dateText, text) << c.year << "-" << c.month << "-" << c.day << " format '" << format << "'";
+      EXPECT_EQ(toolkit.dateText, text)
+          << c.year << "-" << c.month << "-" << c.day << " format '" << format << "'";
       EXPECT_EQ(toolkit.dayOfWeek, c.dayOfWeek);
     }
   }
@@ -177,9 +179,10 @@ TEST(FormatDate, DrawnDirectlyInTheAttributeFoundThere) {
 
 TEST(DayNumber, JulianDayNumbers) {
   const std::pair<DateTime, int32_t> cases[] = {
-      {{2000, 1, 1, 0, 0, 0}, 2451545},   {{1999, 12, 31, 0, 0, 0}, 2451544}, {{1970, 1, 1, 0, 0, 0}, 2440588},
-      {{1980, 1, 1, 0, 0, 0}, 2444240},   {{2000, 2, 29, 0, 0, 0}, 2451604},  {{2000, 3, 1, 23, 59, 58}, 2451605},
-      {{1900, 3, 1, 0, 0, 0}, 2415080},   {{2100, 3, 1, 0, 0, 0}, 2488129},
+      {{2000, 1, 1, 0, 0, 0}, 2451545},  {{1999, 12, 31, 0, 0, 0}, 2451544},
+      {{1970, 1, 1, 0, 0, 0}, 2440588},  {{1980, 1, 1, 0, 0, 0}, 2444240},
+      {{2000, 2, 29, 0, 0, 0}, 2451604}, {{2000, 3, 1, 23, 59, 58}, 2451605},
+      {{1900, 3, 1, 0, 0, 0}, 2415080},  {{2100, 3, 1, 0, 0, 0}, 2488129},
   };
   for (const auto& [date, number] : cases) {
     EXPECT_EQ(DayNumber(date), number) << date.year << "-" << date.month << "-" << date.day;
