@@ -4,6 +4,7 @@
 #include "app/generator_state.h"
 #include "platform/console.h"
 #include "platform/dos_program.h"
+#include "toolkit/toolkit_init.h"
 
 GeneratorState generator;
 
@@ -27,6 +28,7 @@ void TakeBarSpeed() {
 void MainSequence() {
   generator = GeneratorState{};
   ConsoleStart();
+  ToolkitInit();
   TakeBarSpeed();
   SetDosBreakFlag(false);
   breakCheck = false;

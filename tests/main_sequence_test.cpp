@@ -43,7 +43,9 @@ TEST(MainSequence, AnIllegalBarSpeedEndsWithCodeOne) {
     HeadlessHost host;
     host.Type("x");
     EXPECT_EQ(RunProgram(host, {argument, "5"}, MainSequence), 1) << argument;
-    EXPECT_EQ(RowText(1).substr(0, 18), "Illegal bar speed!") << argument;
+    // The report box shows code 1 at 0000:0000.
+    EXPECT_EQ(RowText(21).substr(18, 1), "1") << argument;
+    EXPECT_EQ(RowText(22).substr(18, 9), "0000:0000") << argument;
   }
 }
 
