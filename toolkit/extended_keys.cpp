@@ -12,7 +12,7 @@ struct ScanRun {
 
 constexpr std::array<ScanRun, 14> kScanRuns = {{
     {0x0F, 0x0F, kKeyShiftTab},
-    {0x3B, 0x44, kKeyF1},      // F1..F10
+    {0x3B, 0x44, kKeyF1},  // F1..F10
     {0x47, 0x47, kKeyHome},
     {0x48, 0x48, kKeyUp},
     {0x49, 0x49, kKeyPgUp},
@@ -35,7 +35,8 @@ constexpr std::array<KeyCode, 256> BuildKeyCodes() {
   std::array<KeyCode, 256> codes{};
   for (int scan = 0; scan < 256; ++scan) codes[scan] = KeyCode(scan);
   for (const ScanRun& run : kScanRuns) {
-    for (int scan = run.firstScan; scan <= run.lastScan; ++scan) codes[scan] = KeyCode(run.firstCode + scan - run.firstScan);
+    for (int scan = run.firstScan; scan <= run.lastScan; ++scan)
+      codes[scan] = KeyCode(run.firstCode + scan - run.firstScan);
   }
   for (int letter = 0; letter < 26; ++letter) codes[kLetterScans[letter]] = KeyCode(kKeyAltA + letter);
   return codes;

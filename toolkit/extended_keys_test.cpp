@@ -17,9 +17,9 @@ KeyCode Mapped(int scan) {
 
 TEST(MapExtendedKey, NamedKeys) {
   const Mapping rows[] = {
-      {15, 212},                                                   // Shift-Tab
-      {71, 196}, {72, 180}, {73, 178}, {75, 191}, {77, 192},       // Home Up PgUp Left Right
-      {79, 197}, {80, 181}, {81, 179}, {82, 198}, {83, 199},       // End Down PgDn Ins Del
+      {15, 212},                                              // Shift-Tab
+      {71, 196}, {72, 180}, {73, 178}, {75, 191}, {77, 192},  // Home Up PgUp Left Right
+      {79, 197}, {80, 181}, {81, 179}, {82, 198}, {83, 199},  // End Down PgDn Ins Del
   };
   for (const Mapping& row : rows) EXPECT_EQ(Mapped(row.scan), row.code) << "scan " << row.scan;
 }

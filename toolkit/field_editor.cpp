@@ -26,15 +26,26 @@ bool IsDigit(KeyCode key) { return key >= '0' && key <= '9'; }
 bool AcceptKey(char slot, KeyCode& key) {
   switch (slot) {
     case ' ':
-    case 'c': return true;
-    case 'A': key = Upper(key); return true;
-    case 'y': key = Upper(key); return key == 'Y' || key == 'N';
-    case '0': return IsDigit(key);
-    case '1': return key == ' ' || IsDigit(key);
-    case '.': return key == '.' || IsDigit(key);
-    case '!': return key == ' ' || key == '.' || IsDigit(key);
-    case '+': return key == ' ' || key == '+' || key == '-' || key == '.' || IsDigit(key);
-    default: return false;
+    case 'c':
+      return true;
+    case 'A':
+      key = Upper(key);
+      return true;
+    case 'y':
+      key = Upper(key);
+      return key == 'Y' || key == 'N';
+    case '0':
+      return IsDigit(key);
+    case '1':
+      return key == ' ' || IsDigit(key);
+    case '.':
+      return key == '.' || IsDigit(key);
+    case '!':
+      return key == ' ' || key == '.' || IsDigit(key);
+    case '+':
+      return key == ' ' || key == '+' || key == '-' || key == '.' || IsDigit(key);
+    default:
+      return false;
   }
 }
 
@@ -195,14 +206,30 @@ struct Edit {
 
   void HandleKey() {
     switch (toolkit.lastKey) {
-      case kKeyHome: Home(); break;
-      case kKeyEnd: End(); break;
-      case kKeyBackspace: Backspace(); break;
-      case kKeyLeft: Left(); break;
-      case kKeyRight: Right(); break;
-      case kKeyIns: ToggleInsert(); break;
-      case kKeyDel: Delete(); break;
-      case kKeyAltC: ClearSlots(); break;
+      case kKeyHome:
+        Home();
+        break;
+      case kKeyEnd:
+        End();
+        break;
+      case kKeyBackspace:
+        Backspace();
+        break;
+      case kKeyLeft:
+        Left();
+        break;
+      case kKeyRight:
+        Right();
+        break;
+      case kKeyIns:
+        ToggleInsert();
+        break;
+      case kKeyDel:
+        Delete();
+        break;
+      case kKeyAltC:
+        ClearSlots();
+        break;
       default:
         if (toolkit.lastKey >= 32 && toolkit.lastKey <= 126) Printable();
         break;
@@ -220,7 +247,9 @@ struct Edit {
 
 bool IsMaskSlot(char c) { return std::string_view(" cyA01.!+").find(c) != std::string_view::npos; }
 
-std::string RepeatChar(char c, int n) { return n <= 0 || n >= 256 ? std::string() : std::string(size_t(n), c); }
+std::string RepeatChar(char c, int n) {
+  return n <= 0 || n >= 256 ? std::string() : std::string(size_t(n), c);
+}
 
 void EditMasked(int16_t col, int16_t row, std::string& field, std::string_view mask) {
   Edit edit(field);
@@ -245,7 +274,8 @@ void EditMasked(int16_t col, int16_t row, std::string& field, std::string_view m
   }
   if (edit.uniform) {
     for (char kind : kSingleKindSlots) {
-      if (edit.mask.find(kind) != std::string::npos && edit.mask != RepeatChar(kind, edit.length)) edit.uniform = false;
+      if (edit.mask.find(kind) != std::string::npos && edit.mask != RepeatChar(kind, edit.length))
+        edit.uniform = false;
     }
   }
 

@@ -256,12 +256,10 @@ TEST_F(FieldEditorTest, EndFindsThePlaceBehindTheText) {
     std::string field;
     int col;
   } cases[] = {
-      {kPhoneMask, "", 11},                 // fixed characters count as text
-      {"          ", "", 1},                // a blank field
-      {"          ", "AB", 3},
-      {"          ", "ABCDEFGHIJ", 10},     // full: the last position
-      {"          ", " B", 3},
-      {kDateMask, "07/1", 7},               // behind the second "/"
+      {kPhoneMask, "", 11},                                       // fixed characters count as text
+      {"          ", "", 1},                                      // a blank field
+      {"          ", "AB", 3}, {"          ", "ABCDEFGHIJ", 10},  // full: the last position
+      {"          ", " B", 3}, {kDateMask, "07/1", 7},            // behind the second "/"
   };
   for (const auto& c : cases) {
     waits.clear();
@@ -308,11 +306,8 @@ TEST_F(FieldEditorTest, NumericSlotKinds) {
   const struct {
     std::string_view mask, typed, field;
   } cases[] = {
-      {"0000", "1a 2.3", "123 "},
-      {"1111", "1 a.2", "1 2 "},
-      {"....", "1 .a2", "1.2 "},
-      {"!!!!!", "1 .a2", "1 .2 "},
-      {"+++++++", "-+a. 1,2", "-+. 12 "},
+      {"0000", "1a 2.3", "123 "},  {"1111", "1 a.2", "1 2 "},          {"....", "1 .a2", "1.2 "},
+      {"!!!!!", "1 .a2", "1 .2 "}, {"+++++++", "-+a. 1,2", "-+. 12 "},
   };
   for (const auto& c : cases) {
     host.Type(c.typed);

@@ -24,11 +24,17 @@ TEST_F(KeyReaderTest, KeyboardKeysGiveTheirCodes) {
     uint8_t flags;
     KeyCode code;
   } cases[] = {
-      {PcKey::Up, 0, kKeyUp},           {PcKey::Down, 0, kKeyDown},   {PcKey::Left, 0, kKeyLeft},
-      {PcKey::Right, 0, kKeyRight},     {PcKey::F1, 0, kKeyF1},       {PcKey::F10, kCtrlFlag, kKeyCtrlF10},
+      {PcKey::Up, 0, kKeyUp},
+      {PcKey::Down, 0, kKeyDown},
+      {PcKey::Left, 0, kKeyLeft},
+      {PcKey::Right, 0, kKeyRight},
+      {PcKey::F1, 0, kKeyF1},
+      {PcKey::F10, kCtrlFlag, kKeyCtrlF10},
       {PcKey::Tab, kLeftShiftFlag, kKeyShiftTab},
       {PcKey::F1, kLeftShiftFlag, 'T'},  // Shift-F1 is not told apart from the letter
-      {PcKey::Enter, 0, kKeyEnter},     {PcKey::Esc, 0, kKeyEsc},     {PcKey::Backspace, 0, kKeyBackspace},
+      {PcKey::Enter, 0, kKeyEnter},
+      {PcKey::Esc, 0, kKeyEsc},
+      {PcKey::Backspace, 0, kKeyBackspace},
   };
   for (const auto& c : cases) {
     host.Press(c.key, c.flags);

@@ -35,7 +35,9 @@ uint32_t PlaceBox() {
   return moveStamp;
 }
 
-bool Ends() { return toolkit.lastKey == kKeySpace || toolkit.lastKey == kKeyEsc || !toolkit.pendingKeys.empty(); }
+bool Ends() {
+  return toolkit.lastKey == kKeySpace || toolkit.lastKey == kKeyEsc || !toolkit.pendingKeys.empty();
+}
 
 }  // namespace
 

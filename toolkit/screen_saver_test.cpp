@@ -43,8 +43,8 @@ std::optional<Corner> FindBox() {
   const std::string timeRow = "      12:00 pm     ";
   const std::string dateRow = "      01-05-94     ";
   // With blinking on, the clock's colon blinks.
-  if (TextAt(c.col, c.row, 19) != timeRow || !AttrsAre(c.col, c.row, 8, 0x1F) || AttrOf(c.col + 8, c.row) != 0x9F ||
-      !AttrsAre(c.col + 9, c.row, 10, 0x1F) ||
+  if (TextAt(c.col, c.row, 19) != timeRow || !AttrsAre(c.col, c.row, 8, 0x1F) ||
+      AttrOf(c.col + 8, c.row) != 0x9F || !AttrsAre(c.col + 9, c.row, 10, 0x1F) ||
       !AttrsAre(c.col, c.row + 1, 19, 0x3F) || TextAt(c.col, c.row + 2, 19) != dateRow ||
       !AttrsAre(c.col, c.row + 2, 19, 0x1F) || TextAt(c.col, c.row + 3, 19) != "   BRINECOVE '94   " ||
       !AttrsAre(c.col, c.row + 3, 19, 0x8F)) {

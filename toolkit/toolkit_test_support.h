@@ -31,7 +31,8 @@ class ToolkitTest : public ::testing::Test {
     for (int key = 1; key <= 255; ++key) toolkit.exitKeys[key] = true;
     toolkit.exitKeys[kKeyBackspace] = false;
     for (int key = 32; key <= 126; ++key) toolkit.exitKeys[key] = false;
-    for (KeyCode key : {kKeyLeft, kKeyRight, kKeyHome, kKeyEnd, kKeyIns, kKeyDel}) toolkit.exitKeys[key] = false;
+    for (KeyCode key : {kKeyLeft, kKeyRight, kKeyHome, kKeyEnd, kKeyIns, kKeyDel})
+      toolkit.exitKeys[key] = false;
     toolkit.editStartPos = 1;
     toolkit.editEndPos = 1;
     toolkit.clockFormat = 'N';
@@ -58,10 +59,13 @@ inline ScreenImage Screen() {
 
 inline std::string TextAt(int col, int row, int length) {
   std::string text;
-  for (int i = 0; i < length; ++i) text += char(machine.colourText[size_t((row - 1) * 160 + (col - 1 + i) * 2)]);
+  for (int i = 0; i < length; ++i)
+    text += char(machine.colourText[size_t((row - 1) * 160 + (col - 1 + i) * 2)]);
   return text;
 }
-inline uint8_t AttrOf(int col, int row) { return machine.colourText[size_t((row - 1) * 160 + (col - 1) * 2 + 1)]; }
+inline uint8_t AttrOf(int col, int row) {
+  return machine.colourText[size_t((row - 1) * 160 + (col - 1) * 2 + 1)];
+}
 inline bool AttrsAre(int col, int row, int length, uint8_t attr) {
   for (int i = 0; i < length; ++i) {
     if (AttrOf(col + i, row) != attr) return false;

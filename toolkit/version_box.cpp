@@ -55,7 +55,8 @@ void SaveSpans(SavedSpans& spans) {
 
 void RestoreSpans(const SavedSpans& spans) {
   for (int i = 0; i < kSavedRows; ++i) {
-    std::copy(spans[size_t(i)].begin(), spans[size_t(i)].end(), toolkit.videoBuffer + SpanOffset(kFirstRow + i));
+    std::copy(spans[size_t(i)].begin(), spans[size_t(i)].end(),
+              toolkit.videoBuffer + SpanOffset(kFirstRow + i));
   }
 }
 

@@ -79,14 +79,15 @@ TEST_F(VersionBoxTest, FourRowsWithoutFilerVersionAndEverythingPutBack) {
     shown = BoxRows(4);
     allRed = true;
     for (int r = 3; r <= 6; ++r) allRed = allRed && AttrsAre(1, r, 34, 0x4F);
-    row7Untouched = std::equal(before.begin() + 6 * 160, before.begin() + 7 * 160, machine.colourText.begin() + 6 * 160);
+    row7Untouched =
+        std::equal(before.begin() + 6 * 160, before.begin() + 7 * 160, machine.colourText.begin() + 6 * 160);
     col = CursorColumn();
     row = CursorLine();
     host.Type("q");
   };
   ShowVersionBox();
-  const std::vector<std::string> expected = {
-      kTop, PathRow(), BoxLine({{3, "U17.8 RELEASE"}, {18, "BCV APP 1.00"}}), kBottom};
+  const std::vector<std::string> expected = {kTop, PathRow(),
+                                             BoxLine({{3, "U17.8 RELEASE"}, {18, "BCV APP 1.00"}}), kBottom};
   EXPECT_EQ(shown, expected);
   EXPECT_TRUE(allRed);
   EXPECT_TRUE(row7Untouched);
@@ -105,9 +106,9 @@ TEST_F(VersionBoxTest, FilerLineAndBuildStamp) {
     host.Type("q");
   };
   ShowVersionBox();
-  const std::vector<std::string> expected = {
-      kTop, PathRow(), BoxLine({{3, "U17.8 RELEASE"}, {18, "01-05-94"}, {27, "12:34"}}),
-      BoxLine({{3, "B-Tree Filer   v"}, {19, "5.51"}}), kBottom};
+  const std::vector<std::string> expected = {kTop, PathRow(),
+                                             BoxLine({{3, "U17.8 RELEASE"}, {18, "01-05-94"}, {27, "12:34"}}),
+                                             BoxLine({{3, "B-Tree Filer   v"}, {19, "5.51"}}), kBottom};
   EXPECT_EQ(shown, expected);
   ExpectRestored();
 }
