@@ -97,6 +97,13 @@ TEST_F(KeyReaderTest, ShortPauseCommandTakesWhatIsThere) {
   EXPECT_LE(host.NowUs(), 4 * kSecondUs);
 }
 
+TEST_F(KeyReaderTest, KeysTypedDuringAPauseAreReadAfterIt) {
+  toolkit.pendingKeys = char(kKeyPause) + std::string("004");
+  host.At(kSecondUs, PressOfChar('k', 0));
+  EXPECT_EQ(ReadOne(), 'k');
+  EXPECT_GE(host.NowUs(), 4 * kSecondUs);
+}
+
 TEST_F(KeyReaderTest, TypedPauseCodeIsDroppedWithoutPause) {
   host.PressChar(kKeyPause, 0);
   host.Type("k");
