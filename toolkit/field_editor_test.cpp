@@ -338,7 +338,7 @@ TEST_F(FieldEditorTest, LongMaskAndVariableAreCut) {
   host.Type("\r");
   EditMasked(1, 3, field, std::string(90, ' '));
   EXPECT_EQ(field, "AB D" + std::string(76, 'z'));
-  EXPECT_EQ(TextAt(1, 4, 10), std::string(10, '\0'));
+  EXPECT_EQ(TextAt(1, 4, 10), std::string(10, ' '));
 
   field = "ABCDEFGH";
   host.Type("\r");

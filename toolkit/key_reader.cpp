@@ -71,9 +71,8 @@ std::string TakePending(size_t n) {
 void Pause(uint32_t& stamp) {
   stamp = StampNow();
   const int32_t seconds = ParseLongInt(TakePending(kPauseDigits));
-  // The time of day moves only with the timer: a millisecond's rest between
-  // readings changes nothing the wait can see and keeps the host idle.
-  while (SecondsSince(stamp) < seconds) DelayMs(1);
+  while (SecondsSince(stamp) < seconds) {
+  }
 }
 
 KeyCode TakeKey(uint32_t& stamp) {

@@ -52,7 +52,7 @@ TEST_F(KeyReaderTest, EchoWritesPrintableKeysOnly) {
   KeyCode key = 0;
   ReadKeyCode(key, true);
   ReadKeyCode(key, true);
-  EXPECT_EQ(TextAt(5, 5, 2), std::string("a\0", 2));
+  EXPECT_EQ(TextAt(5, 5, 2), "a ");
   EXPECT_EQ(CursorColumn(), 6);
 }
 
@@ -225,7 +225,7 @@ TEST_F(KeyReaderTest, ClockIsDrawnOnTheFirstPass) {
   toolkit.clockRow = 4;
   toolkit.pendingKeys = "A";
   ReadOne();
-  EXPECT_EQ(TextAt(1, 4, 80), std::string(80, '\0'));
+  EXPECT_EQ(TextAt(1, 4, 80), std::string(80, ' '));
 }
 
 TEST_F(KeyReaderTest, ClockFollowsTheTimeWhileWaiting) {
