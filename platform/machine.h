@@ -114,6 +114,7 @@ class Machine {
   void PresentIfDue();
   int64_t NextPresentNs() const { return lastPresentNs_ + kFrameNs; }
   int64_t NextTickNs();
+  int64_t TimerLocalNs();
   void RecordColour0(int64_t atNs);
   void SetDacRegister(uint8_t index, Rgb6 value);
   bool BlinkPhaseOn(int64_t atNs) const;
@@ -124,6 +125,8 @@ class Machine {
   int typeAheadHead_ = 0, typeAheadTail_ = 0;
   std::deque<uint16_t> keystrokeQueue_;
   int idlePolls_ = 0;
+  int clockPolls_ = 0;
+  int64_t lastTickRead_ = -1;
   bool port60Polled_ = false;
 
   uint8_t dacWriteIndex_ = 0;
