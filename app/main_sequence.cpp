@@ -2,8 +2,11 @@
 
 #include "app/bar_speed.h"
 #include "app/generator_state.h"
+#include "app/questionnaire.h"
 #include "platform/console.h"
 #include "platform/dos_program.h"
+#include "screens/stored_screens.h"
+#include "screens/uncrunch.h"
 #include "toolkit/toolkit_init.h"
 
 GeneratorState generator;
@@ -33,8 +36,11 @@ void MainSequence() {
   SetDosBreakFlag(false);
   breakCheck = false;
   ClearScreen();
+  UncrunchScreen(titleImage, 0);
   ConsoleReadLine();
+  RunQuestionnaire();
   ClearScreen();
+  UncrunchScreen(readThisImage, 0);
   DelayMs(10000);
   MoveCursor(1, 24);
   Halt(0);

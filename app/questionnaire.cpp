@@ -8,6 +8,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_program.h"
 #include "screens/stored_screens.h"
+#include "screens/uncrunch.h"
 #include "toolkit/field_editor.h"
 
 namespace {

@@ -15,25 +15,13 @@
 #include "platform/dos_program.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
+#include "tests/temporary_directory.h"
 #include "toolkit/settings.h"
 
 namespace {
 
-// Runs each test in a fresh temporary directory.
-class QuestionnaireTest : public ::testing::Test {
+class QuestionnaireTest : public TemporaryDirectoryTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/bcv-app-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_), 0);
-    ASSERT_EQ(std::system(("rm -rf " + directory_).c_str()), 0);
-  }
-
   static std::string ApplicationFile() {
     std::ifstream in("BRINE.APP", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -58,8 +46,6 @@ class QuestionnaireTest : public ::testing::Test {
     for (const std::string& answer : answers) host.Type(answer);
   }
 
-  std::string directory_;
-  char previous_[4096] = {};
 };
 
 const std::vector<std::string> kTypedAnswers = {

@@ -15,6 +15,7 @@
 #include "platform/headless_host.h"
 #include "platform/machine.h"
 #include "tests/screen_cells.h"
+#include "tests/temporary_directory.h"
 #include "toolkit/settings.h"
 #include "toolkit/toolkit_init.h"
 
@@ -23,21 +24,16 @@ namespace fs = std::filesystem;
 namespace {
 
 // Each test runs in a fresh, empty current directory.
-class KeyScriptTest : public testing::Test {
+class KeyScriptTest : public TemporaryDirectoryTest {
  protected:
   void SetUp() override {
-    previous_ = fs::current_path();
-    std::string folder = (fs::temp_directory_path() / "bcv-keyscript-XXXXXX").string();
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
-    fs::current_path(folder_);
+    TemporaryDirectoryTest::SetUp();
     machine.Boot(host_);
     ConsoleStart();
   }
   void TearDown() override {
     exitChain = nullptr;
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
+    TemporaryDirectoryTest::TearDown();
   }
 
   static void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -46,10 +42,6 @@ class KeyScriptTest : public testing::Test {
   static bool Present(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
 
   HeadlessHost host_;
-  fs::path folder_;
-
- private:
-  fs::path previous_;
 };
 
 std::string Bytes(size_t count) {
