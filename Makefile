@@ -29,7 +29,7 @@ bench: build
 fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
-	@echo "fuzz targets are in build/fuzz/"
+	@echo "run: build/fuzz/uncrunch_fuzz -runs=10000000"
 
 clean:
 	rm -rf build
