@@ -361,8 +361,10 @@ void Machine::PresentIfDue() {
 
 void Machine::PresentNow() {
   const Frame frame = CurrentFrame();
-  lastPresentFrame_ = ClockNs() / kFrameNs;
+  // An unchanged screen is not presented again and leaves this frame free
+  // for a change that follows at once.
   if (presentedOnce_ && frame == lastPresented_) return;
+  lastPresentFrame_ = ClockNs() / kFrameNs;
   host_->Present(frame);
   lastPresented_ = frame;
   presentedOnce_ = true;

@@ -118,10 +118,16 @@ class SetClockHost : public Host {
   int64_t LocalTimeUs() override { return HeadlessHost::kDefaultLocalStartUs + nowUs; }
   void WaitUntil(int64_t deadlineUs, WaitKind) override { nowUs = std::max(nowUs, deadlineUs); }
   std::optional<KeyEvent> PollKey() override { return std::nullopt; }
-  void Present(const Frame&) override { ++presents; }
+  void Present(const Frame& frame) override {
+    ++presents;
+    lastPresentUs = nowUs;
+    lastFrame = frame;
+  }
   void Beep() override {}
   int64_t nowUs = 0;
   int presents = 0;
+  int64_t lastPresentUs = -1;
+  Frame lastFrame;
 };
 
 double SecondsSinceNoon(const TimeOfDay& t) {
@@ -153,4 +159,15 @@ TEST(MachineFrames, APortLoopPresentsEveryDisplayedFrame) {
     machine.PortOut(0x3C9, 0);
   }
   EXPECT_NEAR(host.presents, 70, 1);
+}
+
+TEST(MachineFrames, AChangeAfterAnUnchangedDelayIsShownAtOnce) {
+  SetClockHost host;
+  machine.Boot(host);
+  machine.Delay(50);
+  machine.Delay(50);  // nothing changed: the frame at its end is not used up
+  machine.colourText[0] = 'X';
+  machine.Delay(50);
+  EXPECT_EQ(host.lastFrame.cells[0], 'X');
+  EXPECT_EQ(host.lastPresentUs, 100'000);
 }
