@@ -1,15 +1,18 @@
-// The effects on a host that runs in real time: how long the scroller takes,
-// how many frames a second the raster bars show and how much CPU they cost;
-// and, in virtual time, what one displayed frame of the bars holds.
+// The effects on a host that runs in real time: how long the intro and the
+// scroller take, how many frames a second the raster bars show and how much
+// CPU they cost; and, in virtual time, what one displayed frame of the bars
+// holds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <ctime>
 #include <deque>
 #include <thread>
+#include <vector>
 
 #include "app/closing_scroller.h"
 #include "app/generator_state.h"
+#include "app/intro.h"
 #include "app/raster_bars.h"
 #include "platform/console.h"
 #include "platform/headless_host.h"
@@ -35,6 +38,8 @@ class RealTimeHost : public Host {
         .count();
   }
   void WaitUntil(int64_t deadlineUs, WaitKind) override {
+    if (delayStartsUs.empty() || deadlineUs != lastDeadlineUs_) delayStartsUs.push_back(NowUs());
+    lastDeadlineUs_ = deadlineUs;
     std::this_thread::sleep_until(start_ + std::chrono::microseconds(deadlineUs));
   }
   std::optional<KeyEvent> PollKey() override {
@@ -48,11 +53,13 @@ class RealTimeHost : public Host {
 
   void At(int64_t timeUs, const KeyEvent& event) { keys_.emplace_back(timeUs, event); }
   int presents = 0;
+  std::vector<int64_t> delayStartsUs;  // when each wait for a new deadline began
 
  private:
   using Clock = std::chrono::steady_clock;
   Clock::time_point start_ = Clock::now();
   std::deque<std::pair<int64_t, KeyEvent>> keys_;
+  int64_t lastDeadlineUs_ = 0;
 };
 
 // Wall time, process CPU and frames shown while `run` runs on a real-time host.
@@ -82,6 +89,20 @@ void BM_RasterBarsInRealTime(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RasterBarsInRealTime)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The credit rise is the first 25 delays, the flash the next five.
+void BM_IntroInRealTime(benchmark::State& state) {
+  RealTimeHost host;
+  MeasureInRealTime(state, host, [] { PlayIntro(); });
+  const std::vector<int64_t>& starts = host.delayStartsUs;
+  const double riseS = double(starts.at(25) - starts.at(0)) * 1e-6;
+  const double flashS = double(starts.at(30) - starts.at(25)) * 1e-6;
+  state.counters["rise_s"] = riseS;
+  state.counters["rise_of_1_5_s"] = riseS / 1.5;
+  state.counters["flash_s"] = flashS;
+  state.counters["flash_of_1_06_s"] = flashS / 1.06;
+}
+BENCHMARK(BM_IntroInRealTime)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ClosingScrollerInRealTime(benchmark::State& state) {
   RealTimeHost host;
