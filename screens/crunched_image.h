@@ -18,11 +18,11 @@ constexpr uint16_t CellOffset(int col, int row) { return (row - 1) * kRowBytes +
 constexpr uint8_t kForegroundCodeLast = 15;   // 0..15: foreground := code
 constexpr uint8_t kBackgroundCodeFirst = 16;  // 16..23: background := code - 16
 constexpr uint8_t kBackgroundCodeLast = 23;
-constexpr uint8_t kLineCode = 24;             // next line, at the destination's column
-constexpr uint8_t kBlankRunCode = 25;         // count n: n + 1 blanks
-constexpr uint8_t kCharRunCode = 26;          // count n, character: n + 1 cells of it
-constexpr uint8_t kBlinkCode = 27;            // toggle the blink bit
-constexpr uint8_t kFirstCharacterCode = 32;   // 28..31 do nothing
+constexpr uint8_t kLineCode = 24;            // next line, at the destination's column
+constexpr uint8_t kBlankRunCode = 25;        // count n: n + 1 blanks
+constexpr uint8_t kCharRunCode = 26;         // count n, character: n + 1 cells of it
+constexpr uint8_t kBlinkCode = 27;           // toggle the blink bit
+constexpr uint8_t kFirstCharacterCode = 32;  // 28..31 do nothing
 
 // A stored stream and the number of its bytes, codes and operands alike.
 struct CrunchedImage {

@@ -35,7 +35,8 @@ constexpr void PutRun(ScreenDescription& screen, int col, int row, int count, ui
 }
 
 // Text in one attribute from (col, row).
-constexpr void PutText(ScreenDescription& screen, int col, int row, std::string_view text, uint8_t attribute) {
+constexpr void PutText(ScreenDescription& screen, int col, int row, std::string_view text,
+                       uint8_t attribute) {
   for (char c : text) CellAt(screen, col++, row) = {static_cast<uint8_t>(c), attribute};
 }
 
@@ -99,10 +100,14 @@ constexpr void PutBlockRow(ScreenDescription& screen, int row, std::string_view 
     // The three blocks are U+2588, U+2580 and U+2584: E2 96 88/80/84.
     const std::string_view bytes = art.substr(i, 3);
     uint8_t block = 0;
-    if (bytes == "\u2588") block = kFullBlock;
-    else if (bytes == "\u2580") block = kUpperHalfBlock;
-    else if (bytes == "\u2584") block = kLowerHalfBlock;
-    else throw "block art holds only blanks and the three block characters";
+    if (bytes == "\u2588")
+      block = kFullBlock;
+    else if (bytes == "\u2580")
+      block = kUpperHalfBlock;
+    else if (bytes == "\u2584")
+      block = kLowerHalfBlock;
+    else
+      throw "block art holds only blanks and the three block characters";
     CellAt(screen, col, row) = {block, attribute};
     i += 3;
   }
