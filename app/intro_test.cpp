@@ -33,7 +33,8 @@ void ExpectCreditAlone(const ScreenAtWait& screen, int row, const std::string& w
       const bool image = r == row && col <= 46;
       const char expected = image && col >= 26 ? kCredit[col - 26] : ' ';
       ASSERT_EQ(screen.Char(col, r), uint8_t(expected)) << where << " col " << col << " row " << r;
-      ASSERT_EQ(screen.Attr(col, r), image ? kCreditAttr : kStartAttr) << where << " col " << col << " row " << r;
+      ASSERT_EQ(screen.Attr(col, r), image ? kCreditAttr : kStartAttr)
+          << where << " col " << col << " row " << r;
     }
   }
 }
@@ -64,7 +65,8 @@ TEST_F(IntroTest, TheCreditFlashesBrighterAndFadesBack) {
     EXPECT_EQ(screen.startUs, startUs) << "flash " << i;
     EXPECT_EQ(screen.lengthUs, flashes[i].pauseUs) << "flash " << i;
     EXPECT_EQ(screen.Row(1).substr(25, 21), kCredit) << "flash " << i;
-    for (int col = 26; col <= 46; ++col) EXPECT_EQ(screen.Attr(col, 1), attr) << "flash " << i << " col " << col;
+    for (int col = 26; col <= 46; ++col)
+      EXPECT_EQ(screen.Attr(col, 1), attr) << "flash " << i << " col " << col;
     EXPECT_EQ(screen.Attr(25, 1), kCreditAttr) << "flash " << i;  // only the text's cells change
     EXPECT_EQ(screen.Attr(47, 1), kStartAttr) << "flash " << i;
     EXPECT_EQ(screen.Row(2), std::string(80, ' ')) << "flash " << i;
@@ -112,10 +114,11 @@ TEST_F(IntroTest, KeysTypedMeanwhileWaitInTheBuffer) {
 TEST(IntroBreak, CtrlBreakDuringTheRiseEndsTheProgramAtTheFlash) {
   HeadlessHost host;
   host.At(100'000, CtrlBreakPress(kCtrlFlag));
-  EXPECT_EQ(RunProgram(host, {}, [] {
-              ConsoleStart();
-              PlayIntro();
-            }),
+  EXPECT_EQ(RunProgram(host, {},
+                       [] {
+                         ConsoleStart();
+                         PlayIntro();
+                       }),
             255);
   EXPECT_EQ(host.NowUs(), 1'500'000);  // the flash's first write
 }

@@ -50,10 +50,9 @@ TEST(PaletteTable, RampsRiseAndFallThroughTheSevenColours) {
     int entry;
     std::array<uint8_t, 3> rgb;
   } cases[] = {
-      {0, {0, 0, 0}},      {1, {1, 0, 0}},      {63, {63, 0, 0}},     {64, {63, 0, 0}},
-      {127, {0, 0, 0}},    {128, {0, 0, 0}},    {191, {0, 63, 0}},    {320, {0, 0, 63}},
-      {447, {63, 63, 0}},  {575, {63, 0, 63}},  {703, {0, 63, 63}},   {831, {63, 63, 63}},
-      {832, {63, 63, 63}}, {894, {1, 1, 1}},    {895, {0, 0, 0}},
+      {0, {0, 0, 0}},     {1, {1, 0, 0}},      {63, {63, 0, 0}},    {64, {63, 0, 0}},   {127, {0, 0, 0}},
+      {128, {0, 0, 0}},   {191, {0, 63, 0}},   {320, {0, 0, 63}},   {447, {63, 63, 0}}, {575, {63, 0, 63}},
+      {703, {0, 63, 63}}, {831, {63, 63, 63}}, {832, {63, 63, 63}}, {894, {1, 1, 1}},   {895, {0, 0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(generator.paletteTable[c.entry], c.rgb) << "entry " << c.entry;
   // No jumps anywhere, also round the end: neighbouring entries differ by one level at most.
@@ -64,24 +63,17 @@ TEST(PaletteTable, RampsRiseAndFallThroughTheSevenColours) {
   }
 }
 
+// 800 + 400 and 1 - 2 restart at an end, not at the remainder; 895 + 32767
+// wraps round to a negative 16-bit number.
 TEST(BarStart, WalksByTheSpeedAndRestartsAtTheEnds) {
   const struct {
     int16_t speed;
     int16_t from;
     std::vector<int16_t> walk;
   } cases[] = {
-      {-1, 0, {895, 894, 893}},
-      {-1, 1, {0, 895}},
-      {0, 0, {0, 0}},
-      {1, 0, {1, 2, 3}},
-      {1, 895, {0, 1}},
-      {895, 0, {895, 0, 895}},
-      {400, 800, {0, 400}},  // restarts at 0, not at the remainder
-      {896, 0, {0, 0}},
-      {-2, 0, {895, 893}},
-      {-2, 1, {895, 893}},  // restarts at 895, not at the remainder
-      {-896, 0, {895, 895}},
-      {32767, 895, {895, 895}},  // the sum wraps to a negative number
+      {-1, 0, {895, 894, 893}}, {-1, 1, {0, 895}},       {0, 0, {0, 0}},        {1, 0, {1, 2, 3}},
+      {1, 895, {0, 1}},         {895, 0, {895, 0, 895}}, {400, 800, {0, 400}},  {896, 0, {0, 0}},
+      {-2, 0, {895, 893}},      {-2, 1, {895, 893}},     {-896, 0, {895, 895}}, {32767, 895, {895, 895}},
       {-32768, 0, {895, 895}},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 // a viewer sees, step by step.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
