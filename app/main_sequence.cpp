@@ -2,8 +2,12 @@
 
 #include "app/bar_speed.h"
 #include "app/generator_state.h"
+#include "app/questionnaire.h"
 #include "platform/console.h"
 #include "platform/dos_program.h"
+#include "screens/stored_screens.h"
+#include "screens/uncrunch.h"
+#include "toolkit/toolkit_init.h"
 
 GeneratorState generator;
 
@@ -27,12 +31,16 @@ void TakeBarSpeed() {
 void MainSequence() {
   generator = GeneratorState{};
   ConsoleStart();
+  ToolkitInit();
   TakeBarSpeed();
   SetDosBreakFlag(false);
   breakCheck = false;
   ClearScreen();
+  UncrunchScreen(titleImage, 0);
   ConsoleReadLine();
+  RunQuestionnaire();
   ClearScreen();
+  UncrunchScreen(readThisImage, 0);
   DelayMs(10000);
   MoveCursor(1, 24);
   Halt(0);

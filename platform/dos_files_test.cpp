@@ -11,32 +11,21 @@
 #include <iterator>
 #include <string>
 
+#include "tests/temporary_directory.h"
+
 namespace {
 
-// Runs each test in a fresh temporary directory.
-class DosFilesTest : public ::testing::Test {
+class DosFilesTest : public TemporaryDirectoryTest {
  protected:
   void SetUp() override {
+    TemporaryDirectoryTest::SetUp();
     ResetFileState();
-    char pattern[] = "/tmp/bcv-dos-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory_ = pattern;
-    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
-    ASSERT_EQ(chdir(directory_.c_str()), 0);
-  }
-  void TearDown() override {
-    ASSERT_EQ(chdir(previous_), 0);
-    std::string command = "chmod -R u+w " + directory_ + " && rm -rf " + directory_;
-    ASSERT_EQ(std::system(command.c_str()), 0);
   }
   static std::string Contents(const char* name) {
     std::ifstream in(name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   static void Put(const char* name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-
-  std::string directory_;
-  char previous_[4096] = {};
 };
 
 TEST_F(DosFilesTest, LinesEndWithCrLfAndReachTheDiskAtOnce) {

@@ -59,7 +59,9 @@ void HeadlessHost::PressChar(uint8_t c, uint8_t shiftFlags) {
   const KeyEvent press = PressOfChar(c, flags);
   stroke.push_back(press);
   stroke.push_back(ReleaseOf(press.scan, flags));
+  // The modifiers are let go with the key.
   if (flags != shiftFlags) stroke.push_back(ReleaseOf(kScanLeftShift, shiftFlags));
+  stroke.back().shiftFlags = 0;
   typed_.push_back(stroke);
 }
 
@@ -84,7 +86,7 @@ void HeadlessHost::Type(std::string_view text) {
 
 void HeadlessHost::Press(PcKey key, uint8_t shiftFlags) {
   const KeyEvent press = PressOf(key, shiftFlags);
-  typed_.push_back(Keystroke{press, ReleaseOf(press.scan, shiftFlags)});
+  typed_.push_back(Keystroke{press, ReleaseOf(press.scan, 0)});  // the modifiers are let go with the key
 }
 
 void HeadlessHost::TypeCtrlBreak() {

@@ -104,18 +104,32 @@ void Machine::Delay(int64_t ms) {
   }
 }
 
-// Nanoseconds of local time since 1970 by the timer: real time less the
+// Local time in nanoseconds since 1970 by the timer: real time less the
 // time the timer interrupt was masked.
-static int64_t LocalNs(int64_t bootLocalUs, int64_t runningNs) { return bootLocalUs * 1000 + runningNs; }
-
-TimeOfDay Machine::ReadTimeOfDay() {
+int64_t Machine::TimerLocalNs() {
   const int64_t now = ClockNs();
   const int64_t masked = maskedTotalNs_ + (maskedSinceNs_ >= 0 ? now - maskedSinceNs_ : 0);
-  const int64_t local = LocalNs(bootLocalUs_, now - masked);
+  return bootLocalUs_ * 1000 + now - masked;
+}
+
+static int64_t TicksOfDay(int64_t ofDayNs) { return int64_t(__int128(ofDayNs) * kTicksPerDay / kNsPerDay); }
+
+TimeOfDay Machine::ReadTimeOfDay() {
+  // A program that spins on the clock waits for the next tick: after a few
+  // readings of the same tick the machine blocks until it is due.
+  const int64_t before = TimerLocalNs();
+  const int64_t beforeDays = FloorDiv(before, kNsPerDay);
+  const int64_t tick = beforeDays * kTicksPerDay + TicksOfDay(before - beforeDays * kNsPerDay);
+  if (tick != lastTickRead_) {
+    lastTickRead_ = tick;
+    clockPolls_ = 0;
+  } else if (++clockPolls_ >= kIdlePollsBeforeBlock) {
+    clockPolls_ = 0;
+    Block(WaitKind::Time);
+  }
+  const int64_t local = TimerLocalNs();
   const int64_t days = FloorDiv(local, kNsPerDay);
-  const int64_t ofDay = local - days * kNsPerDay;
-  const int64_t ticks = int64_t(__int128(ofDay) * kTicksPerDay / kNsPerDay);
-  const int64_t centiseconds = ticks * 8'640'000 / kTicksPerDay;
+  const int64_t centiseconds = TicksOfDay(local - days * kNsPerDay) * 8'640'000 / kTicksPerDay;
   TimeOfDay t{};
   int year, month, day;
   CivilFromDays(days, year, month, day);
@@ -134,11 +148,9 @@ TimeOfDay Machine::ReadTimeOfDay() {
 int64_t Machine::NextTickNs() {
   const int64_t now = ClockNs();
   if (maskedSinceNs_ >= 0) return now + 1'000'000'000;
-  const int64_t local = LocalNs(bootLocalUs_, now - maskedTotalNs_);
-  const int64_t days = FloorDiv(local, kNsPerDay);
-  const int64_t ofDay = local - days * kNsPerDay;
-  const int64_t ticks = int64_t(__int128(ofDay) * kTicksPerDay / kNsPerDay);
-  const int64_t next = int64_t((__int128(ticks + 1) * kNsPerDay + kTicksPerDay - 1) / kTicksPerDay);
+  const int64_t local = TimerLocalNs();
+  const int64_t ofDay = local - FloorDiv(local, kNsPerDay) * kNsPerDay;
+  const int64_t next = int64_t((__int128(TicksOfDay(ofDay) + 1) * kNsPerDay + kTicksPerDay - 1) / kTicksPerDay);
   return now + (next - ofDay);
 }
 

@@ -115,6 +115,7 @@ class Machine {
   // Presents follow the displayed frames: at most one in each.
   int64_t NextPresentNs() const { return (lastPresentFrame_ + 1) * kFrameNs; }
   int64_t NextTickNs();
+  int64_t TimerLocalNs();
   void RecordColour0(int64_t atNs);
   void SetDacRegister(uint8_t index, Rgb6 value);
   bool BlinkPhaseOn(int64_t atNs) const;
@@ -125,6 +126,8 @@ class Machine {
   int typeAheadHead_ = 0, typeAheadTail_ = 0;
   std::deque<uint16_t> keystrokeQueue_;
   int idlePolls_ = 0;
+  int clockPolls_ = 0;
+  int64_t lastTickRead_ = -1;
   bool port60Polled_ = false;
 
   uint8_t dacWriteIndex_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/dos_program.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
+#include "tests/temporary_directory.h"
 
 namespace {
 
@@ -18,9 +19,16 @@ std::string RowText(int row) {
   return text;
 }
 
-TEST(MainSequence, ARunEndsWithZeroAfterTheTenSecondPause) {
+class WholeRun : public TemporaryDirectoryTest {};
+
+// Enter at the title and at each of the 28 questions.
+void TypeEmptyRun(HeadlessHost& host) {
+  for (int i = 0; i < 29; ++i) host.Type("\r");
+}
+
+TEST_F(WholeRun, ARunEndsWithZeroAfterTheTenSecondPause) {
   HeadlessHost host;
-  host.Type("\r");
+  TypeEmptyRun(host);
   EXPECT_EQ(RunProgram(host, {}, MainSequence), 0);
   EXPECT_GE(host.NowUs(), 10'000'000);
   EXPECT_EQ(machine.cursorCol, 0);
@@ -29,27 +37,29 @@ TEST(MainSequence, ARunEndsWithZeroAfterTheTenSecondPause) {
   EXPECT_FALSE(breakCheck);
 }
 
-TEST(MainSequence, KeysTypedDuringThePauseAreLeftInTheBuffer) {
+TEST_F(WholeRun, KeysTypedDuringThePauseAreLeftInTheBuffer) {
   HeadlessHost host;
-  host.Type("\r");
+  TypeEmptyRun(host);
   host.At(5'000'000, PressOfChar('q', 0));
   EXPECT_EQ(RunProgram(host, {}, MainSequence), 0);
   EXPECT_TRUE(machine.KeystrokeWaiting());
   EXPECT_EQ(machine.ReadKeystroke() & 0xFF, 'q');
 }
 
-TEST(MainSequence, AnIllegalBarSpeedEndsWithCodeOne) {
+TEST_F(WholeRun, AnIllegalBarSpeedEndsWithCodeOne) {
   for (const char* argument : {"abc", "3x", "+", "$", "2147483648", "$100000000", "/h"}) {
     HeadlessHost host;
     host.Type("x");
     EXPECT_EQ(RunProgram(host, {argument, "5"}, MainSequence), 1) << argument;
-    EXPECT_EQ(RowText(1).substr(0, 18), "Illegal bar speed!") << argument;
+    // The report box shows code 1 at 0000:0000.
+    EXPECT_EQ(RowText(21).substr(18, 1), "1") << argument;
+    EXPECT_EQ(RowText(22).substr(18, 9), "0000:0000") << argument;
   }
 }
 
-TEST(MainSequence, OnlyTheFirstArgumentIsTheBarSpeed) {
+TEST_F(WholeRun, OnlyTheFirstArgumentIsTheBarSpeed) {
   HeadlessHost host;
-  host.Type("\r");
+  TypeEmptyRun(host);
   EXPECT_EQ(RunProgram(host, {"5", "abc"}, MainSequence), 0);
 }
 

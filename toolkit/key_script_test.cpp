@@ -1,0 +1,173 @@
+#include "toolkit/key_script.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos_program.h"
+#include "platform/headless_host.h"
+#include "platform/machine.h"
+#include "tests/screen_cells.h"
+#include "tests/temporary_directory.h"
+#include "toolkit/settings.h"
+#include "toolkit/toolkit_init.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test runs in a fresh, empty current directory.
+class KeyScriptTest : public TemporaryDirectoryTest {
+ protected:
+  void SetUp() override {
+    TemporaryDirectoryTest::SetUp();
+    machine.Boot(host_);
+    ConsoleStart();
+  }
+  void TearDown() override {
+    exitChain = nullptr;
+    TemporaryDirectoryTest::TearDown();
+  }
+
+  static void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static bool Present(const fs::path& path) { return fs::exists(fs::symlink_status(path)); }
+
+  HeadlessHost host_;
+};
+
+std::string Bytes(size_t count) {
+  std::string bytes;
+  for (size_t i = 0; i < count; ++i) bytes += char(i % 26 + 'A');
+  return bytes;
+}
+
+TEST_F(KeyScriptTest, NoScriptLeavesPendingKeysEmpty) {
+  ToolkitInit();
+  EXPECT_EQ(toolkit.pendingKeys, "");
+  EXPECT_TRUE(fs::is_empty(folder_));
+}
+
+struct ScriptCase {
+  const char* name;
+  std::string bytes;
+  std::string keys;
+};
+
+TEST_F(KeyScriptTest, ReadUpToTheEndOrTheFirstCtrlZThenDeleted) {
+  const ScriptCase cases[] = {
+      {"300 bytes keep the first 255", Bytes(300), Bytes(255)},
+      {"255 bytes exactly", Bytes(255), Bytes(255)},
+      {"Ctrl-Z in the middle",
+       "abc\x1A"
+       "def",
+       "abc"},
+      {"Ctrl-Z first",
+       "\x1A"
+       "abc",
+       ""},
+      {"text lines", "one\r\ntwo\r\n", "one\r\ntwo\r\n"},
+      {"empty", "", ""},
+      {"pause command and NUL",
+       std::string("\xFF"
+                   "005\0x",
+                   6),
+       std::string("\xFF"
+                   "005\0x",
+                   6)},
+  };
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile("UTILITY.GO", c.bytes);
+    ToolkitInit();
+    EXPECT_EQ(toolkit.pendingKeys, c.keys);
+    EXPECT_FALSE(Present("UTILITY.GO"));
+  }
+}
+
+TEST_F(KeyScriptTest, AppendsToPendingKeysUpTo255) {
+  WriteFile("UTILITY.GO", "0123456789");
+  toolkit.pendingKeys = Bytes(250);
+  LoadKeyScript();
+  EXPECT_EQ(toolkit.pendingKeys, Bytes(250) + "01234");
+  EXPECT_FALSE(Present("UTILITY.GO"));
+}
+
+TEST_F(KeyScriptTest, ReadOnlyScriptIsReadAndDeleted) {
+  WriteFile("UTILITY.GO", "go");
+  fs::permissions("UTILITY.GO", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  ToolkitInit();
+  EXPECT_EQ(toolkit.pendingKeys, "go");
+  EXPECT_FALSE(Present("UTILITY.GO"));
+}
+
+TEST_F(KeyScriptTest, DirectoryOfThatNameIsNotTouched) {
+  fs::create_directory("UTILITY.GO");
+  WriteFile("UTILITY.GO/inside", "x");
+  ToolkitInit();
+  EXPECT_EQ(toolkit.pendingKeys, "");
+  EXPECT_TRUE(fs::is_directory("UTILITY.GO"));
+  EXPECT_TRUE(Present("UTILITY.GO/inside"));
+}
+
+// A socket is found like a file but cannot be opened, whatever the user's rights.
+TEST_F(KeyScriptTest, ScriptThatCannotBeOpenedIsLeftInPlace) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "UTILITY.GO");
+  ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+  ToolkitInit();
+  EXPECT_EQ(toolkit.pendingKeys, "");
+  EXPECT_TRUE(fs::is_socket("UTILITY.GO"));
+}
+
+TEST_F(KeyScriptTest, LinkToAFileIsReadAndOnlyTheLinkDeleted) {
+  fs::create_directory("elsewhere");
+  WriteFile("elsewhere/keys", "linked");
+  const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read;
+  fs::permissions("elsewhere/keys", readOnly);
+  fs::create_symlink("elsewhere/keys", "UTILITY.GO");
+  ToolkitInit();
+  EXPECT_EQ(toolkit.pendingKeys, "linked");
+  EXPECT_FALSE(Present("UTILITY.GO"));
+  ASSERT_TRUE(fs::is_regular_file("elsewhere/keys"));
+  EXPECT_EQ(fs::status("elsewhere/keys").permissions(), readOnly);
+}
+
+TEST_F(KeyScriptTest, LinkToADirectoryIsNotTouched) {
+  fs::create_directory("elsewhere");
+  fs::create_directory_symlink("elsewhere", "UTILITY.GO");
+  ToolkitInit();
+  EXPECT_EQ(toolkit.pendingKeys, "");
+  EXPECT_TRUE(fs::is_symlink("UTILITY.GO"));
+}
+
+// Reading this process's memory at offset 0 fails with an I/O error.
+TEST_F(KeyScriptTest, ReadErrorEndsTheProgramWithItsCode) {
+  fs::create_symlink("/proc/self/mem", "UTILITY.GO");
+  HeadlessHost host;
+  host.Type("x");
+  const int code = RunProgram(
+      host, {}, +[] {
+        ConsoleStart();
+        ToolkitInit();
+        ConsoleWrite("main sequence reached");
+      });
+  EXPECT_EQ(code, 100);
+  EXPECT_EQ(ScreenText(19, 21, 4), "100 ");
+  EXPECT_TRUE(Present("UTILITY.GO"));
+  EXPECT_EQ(toolkit.pendingKeys, "");
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "toolkit/version_box.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_program.h"
+#include "toolkit/cursor.h"
+#include "toolkit/toolkit_test_support.h"
+
+namespace {
+
+const std::string kTop = "\xD5" + std::string(32, '\xCD') + "\xB8";
+const std::string kBottom = "\xD4" + std::string(32, '\xCD') + "\xBE";
+
+// A box line: the sides and texts written over blanks from their columns.
+std::string BoxLine(std::initializer_list<std::pair<int, std::string>> texts) {
+  std::string line = "\xB3" + std::string(32, ' ') + "\xB3";
+  for (const auto& [col, text] : texts) line.replace(size_t(col - 1), text.size(), text);
+  return line;
+}
+
+TEST(VersionPathLine, WholeUpToThirtyCharactersElseArrowAndTail) {
+  const std::string thirty = "/opt/bcv/bin/abcdefghij/bcvapp";
+  ASSERT_EQ(thirty.size(), 30u);
+  EXPECT_EQ(VersionPathLine(thirty), thirty);
+  const std::string thirtyOne = "/" + thirty;
+  EXPECT_EQ(VersionPathLine(thirtyOne), "\x1B" + thirty.substr(1));
+  EXPECT_EQ(VersionPathLine(thirtyOne).size(), 30u);
+  EXPECT_EQ(VersionPathLine(""), "");
+}
+
+TEST(Unscramble, RestoresTextAndSeedsTheGenerator) {
+  std::string text = "ABC";
+  randomSeed = uint32_t(int32_t(-5));
+  const uint16_t shifts[] = {RandomBelow(10), RandomBelow(10), RandomBelow(10)};
+  const uint32_t seedAfter = randomSeed;
+  for (int i = 0; i < 3; ++i) text[size_t(i)] = char(text[size_t(i)] + shifts[i]);
+  randomSeed = 0;
+  Unscramble(text, -5);
+  EXPECT_EQ(text, "ABC");
+  EXPECT_EQ(randomSeed, seedAfter);
+}
+
+class VersionBoxTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    FillPattern();
+    MoveCursor(40, 20);
+    SetCursorShape(kCursorHalfBlock);
+    textAttr = 0x1E;
+    before = Screen();
+  }
+
+  void ExpectRestored() {
+    EXPECT_EQ(Screen(), before);
+    EXPECT_EQ(CursorColumn(), 40);
+    EXPECT_EQ(CursorLine(), 20);
+    EXPECT_EQ(toolkit.cursorShape, kCursorHalfBlock);
+    EXPECT_EQ(textAttr, 0x1E);
+  }
+
+  // Rows 3 onwards as the box shows them, columns 1 to 34.
+  static std::vector<std::string> BoxRows(int rows) {
+    std::vector<std::string> shown;
+    for (int row = 3; row < 3 + rows; ++row) shown.push_back(TextAt(1, row, 34));
+    return shown;
+  }
+
+  static std::string PathRow() { return BoxLine({{3, VersionPathLine(ProgramPath())}}); }
+
+  ScreenImage before;
+};
+
+TEST_F(VersionBoxTest, FourRowsWithoutFilerVersionAndEverythingPutBack) {
+  std::vector<std::string> shown;
+  bool allRed = false, row7Untouched = false;
+  int col = 0, row = 0;
+  host.onStarved = [&] {
+    shown = BoxRows(4);
+    allRed = true;
+    for (int r = 3; r <= 6; ++r) allRed = allRed && AttrsAre(1, r, 34, 0x4F);
+    row7Untouched =
+        std::equal(before.begin() + 6 * 160, before.begin() + 7 * 160, machine.colourText.begin() + 6 * 160);
+    col = CursorColumn();
+    row = CursorLine();
+    host.Type("q");
+  };
+  ShowVersionBox();
+  const std::vector<std::string> expected = {kTop, PathRow(),
+                                             BoxLine({{3, "U17.8 RELEASE"}, {18, "BCV APP 1.00"}}), kBottom};
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(allRed);
+  EXPECT_TRUE(row7Untouched);
+  EXPECT_EQ(col, 16);
+  EXPECT_EQ(row, 5);
+  ExpectRestored();
+}
+
+TEST_F(VersionBoxTest, FilerLineAndBuildStamp) {
+  toolkit.filerVersion = "5.51";
+  toolkit.buildDate = "01-05-94";
+  toolkit.buildTime = "12:34";
+  std::vector<std::string> shown;
+  host.onStarved = [&] {
+    shown = BoxRows(5);
+    host.Type("q");
+  };
+  ShowVersionBox();
+  const std::vector<std::string> expected = {kTop, PathRow(),
+                                             BoxLine({{3, "U17.8 RELEASE"}, {18, "01-05-94"}, {27, "12:34"}}),
+                                             BoxLine({{3, "B-Tree Filer   v"}, {19, "5.51"}}), kBottom};
+  EXPECT_EQ(shown, expected);
+  ExpectRestored();
+}
+
+TEST_F(VersionBoxTest, BuildDateWithoutTime) {
+  toolkit.buildDate = "01-05-94";
+  std::string release;
+  host.onStarved = [&] {
+    release = TextAt(1, 5, 34);
+    host.Type("q");
+  };
+  ShowVersionBox();
+  EXPECT_EQ(release, BoxLine({{3, "U17.8 RELEASE"}, {18, "01-05-94"}}));
+}
+
+TEST_F(VersionBoxTest, ClosesAfterFifteenSecondsWithoutKey) {
+  ShowVersionBox();
+  EXPECT_GT(host.NowUs(), 14 * kSecondUs);
+  EXPECT_LT(host.NowUs(), 17 * kSecondUs);
+  ExpectRestored();
+}
+
+TEST_F(VersionBoxTest, StuffedKeysCloseItAtOnceAndStay) {
+  toolkit.pendingKeys = "AB";
+  ShowVersionBox();
+  EXPECT_EQ(toolkit.pendingKeys, "AB");
+  EXPECT_EQ(host.NowUs(), 0);
+  ExpectRestored();
+}
+
+TEST_F(VersionBoxTest, KeysTypedMeanwhileAreConsumed) {
+  host.onStarved = [&] { host.Type("qrs"); };
+  ShowVersionBox();
+  host.onStarved = nullptr;
+  EXPECT_FALSE(KeyAvailable());
+  ExpectRestored();
+}
+
+TEST_F(VersionBoxTest, AltF1ShowsTheHiddenLineForUpToThirtySeconds) {
+  int starved = 0;
+  std::string release;
+  int64_t shownAt = 0;
+  host.onStarved = [&] {
+    if (starved++ == 0) {
+      host.Press(PcKey::F1, kAltFlag);
+    } else if (starved == 2) {
+      release = TextAt(1, 5, 34);
+      shownAt = host.NowUs();
+    }
+  };
+  ShowVersionBox();
+  EXPECT_EQ(release, BoxLine({{11, "BCV APP PORTED"}}));
+  EXPECT_GT(host.NowUs() - shownAt, 29 * kSecondUs);
+  EXPECT_LT(host.NowUs() - shownAt, 31 * kSecondUs);
+  ExpectRestored();
+
+  // The generator goes on from the hidden text's seed.
+  std::string probe(14, '\0');
+  Unscramble(probe, -1994);
+  const uint32_t afterUnscramble = randomSeed;
+  starved = 0;
+  host.onStarved = [&] {
+    if (starved++ == 0) {
+      host.Press(PcKey::F1, kAltFlag);
+    } else {
+      host.Type("q");
+    }
+  };
+  randomSeed = 12345;
+  ShowVersionBox();
+  EXPECT_EQ(randomSeed, afterUnscramble);
+}
+
+TEST_F(VersionBoxTest, AltF10InsideTheBoxOpensItAgain) {
+  int starved = 0;
+  std::vector<std::string> outerBox, innerBox, outerAgain;
+  host.onStarved = [&] {
+    switch (starved++) {
+      case 0:
+        outerBox = BoxRows(4);
+        host.Press(PcKey::F10, kAltFlag);
+        break;
+      case 1:
+        innerBox = BoxRows(4);
+        host.Type("a");  // closes the inner box
+        break;
+      case 2:
+        outerAgain = BoxRows(4);  // the outer box still waits for its key
+        host.Type("b");
+        break;
+      default:
+        break;
+    }
+  };
+  ShowVersionBox();
+  EXPECT_EQ(starved, 3);
+  EXPECT_EQ(innerBox, outerBox);
+  EXPECT_EQ(outerAgain, outerBox);
+  ExpectRestored();
+}
+
+}  // namespace
