@@ -180,14 +180,17 @@ uint8_t Machine::PortIn(uint16_t port) {
 void Machine::PortOut(uint16_t port, uint8_t value) {
   Advance(kPortWriteNs);
   switch (port) {
-    case 0x21:
-      if ((value & 1) && maskedSinceNs_ < 0) maskedSinceNs_ = busNs_;
+    case 0x21: {
+      // Bus time may lag real time since the last wait: take the true moment.
+      const int64_t now = ClockNs();
+      if ((value & 1) && maskedSinceNs_ < 0) maskedSinceNs_ = now;
       if (!(value & 1) && maskedSinceNs_ >= 0) {
-        maskedTotalNs_ += busNs_ - maskedSinceNs_;
+        maskedTotalNs_ += now - maskedSinceNs_;
         maskedSinceNs_ = -1;
       }
       picMask = value;
       break;
+    }
     case 0x3C8:
       dacWriteIndex_ = value;
       dacComponent_ = 0;
@@ -370,8 +373,10 @@ void Machine::PresentIfDue() {
 
 void Machine::PresentNow() {
   const Frame frame = CurrentFrame();
-  lastPresentNs_ = ClockNs();
+  // An unchanged screen is not presented again and leaves this frame free
+  // for a change that follows at once.
   if (presentedOnce_ && frame == lastPresented_) return;
+  lastPresentFrame_ = ClockNs() / kFrameNs;
   host_->Present(frame);
   lastPresented_ = frame;
   presentedOnce_ = true;

@@ -112,7 +112,8 @@ class Machine {
   void IdlePoll(WaitKind kind);
   void Block(WaitKind kind);
   void PresentIfDue();
-  int64_t NextPresentNs() const { return lastPresentNs_ + kFrameNs; }
+  // Presents follow the displayed frames: at most one in each.
+  int64_t NextPresentNs() const { return (lastPresentFrame_ + 1) * kFrameNs; }
   int64_t NextTickNs();
   int64_t TimerLocalNs();
   void RecordColour0(int64_t atNs);
@@ -148,7 +149,7 @@ class Machine {
 
   Frame lastPresented_{};
   bool presentedOnce_ = false;
-  int64_t lastPresentNs_ = 0;
+  int64_t lastPresentFrame_ = -1;
 };
 
 extern Machine machine;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -109,3 +110,64 @@ TEST_F(MachineTest, WaitingForAKeyPresentsTheScreenAtOnce) {
 }
 
 }  // namespace
+
+// A host whose clock the test sets: time passes without the machine asking.
+class SetClockHost : public Host {
+ public:
+  int64_t NowUs() override { return nowUs; }
+  int64_t LocalTimeUs() override { return HeadlessHost::kDefaultLocalStartUs + nowUs; }
+  void WaitUntil(int64_t deadlineUs, WaitKind) override { nowUs = std::max(nowUs, deadlineUs); }
+  std::optional<KeyEvent> PollKey() override { return std::nullopt; }
+  void Present(const Frame& frame) override {
+    ++presents;
+    lastPresentUs = nowUs;
+    lastFrame = frame;
+  }
+  void Beep() override {}
+  int64_t nowUs = 0;
+  int presents = 0;
+  int64_t lastPresentUs = -1;
+  Frame lastFrame;
+};
+
+double SecondsSinceNoon(const TimeOfDay& t) {
+  return (t.hour - 12) * 3600 + t.minute * 60 + t.second + t.hundredths / 100.0;
+}
+
+TEST(MachineTimer, TheTimeOfDayLagsByTheTimeTheTimerWasMasked) {
+  SetClockHost host;
+  machine.Boot(host);
+  machine.PortIn(0x60);
+  host.nowUs = 5'000'000;  // the program computes for five seconds between two port accesses
+  machine.PortOut(0x21, 0x01);
+  host.nowUs = 8'000'000;
+  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 5.0, 0.06);  // one tick
+  machine.PortOut(0x21, 0x00);
+  host.nowUs = 9'000'000;
+  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 6.0, 0.06);
+}
+
+TEST(MachineFrames, APortLoopPresentsEveryDisplayedFrame) {
+  SetClockHost host;
+  machine.Boot(host);
+  // Change colour 0 all the time, so that every frame differs from the last.
+  uint8_t level = 0;
+  while (machine.ClockNs() < 1'000'000'000) {
+    machine.PortOut(0x3C8, 0);
+    machine.PortOut(0x3C9, level++ & 0x3F);
+    machine.PortOut(0x3C9, 0);
+    machine.PortOut(0x3C9, 0);
+  }
+  EXPECT_NEAR(host.presents, 70, 1);
+}
+
+TEST(MachineFrames, AChangeAfterAnUnchangedDelayIsShownAtOnce) {
+  SetClockHost host;
+  machine.Boot(host);
+  machine.Delay(50);
+  machine.Delay(50);  // nothing changed: the frame at its end is not used up
+  machine.colourText[0] = 'X';
+  machine.Delay(50);
+  EXPECT_EQ(host.lastFrame.cells[0], 'X');
+  EXPECT_EQ(host.lastPresentUs, 100'000);
+}
