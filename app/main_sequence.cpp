@@ -1,8 +1,11 @@
 #include "app/main_sequence.h"
 
 #include "app/bar_speed.h"
+#include "app/closing_scroller.h"
 #include "app/generator_state.h"
+#include "app/intro.h"
 #include "app/questionnaire.h"
+#include "app/raster_bars.h"
 #include "platform/console.h"
 #include "platform/dos_program.h"
 #include "screens/stored_screens.h"
@@ -32,7 +35,9 @@ void MainSequence() {
   generator = GeneratorState{};
   ConsoleStart();
   ToolkitInit();
+  PlayIntro();
   TakeBarSpeed();
+  RunRasterBars(generator.barSpeed);
   SetDosBreakFlag(false);
   breakCheck = false;
   ClearScreen();
@@ -41,6 +46,7 @@ void MainSequence() {
   RunQuestionnaire();
   ClearScreen();
   UncrunchScreen(readThisImage, 0);
+  RunClosingScroller();
   DelayMs(10000);
   MoveCursor(1, 24);
   Halt(0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/console.h"
@@ -54,6 +55,7 @@ TEST_F(WholeRun, AnIllegalBarSpeedEndsWithCodeOne) {
     // The report box shows code 1 at 0000:0000.
     EXPECT_EQ(RowText(21).substr(18, 1), "1") << argument;
     EXPECT_EQ(RowText(22).substr(18, 9), "0000:0000") << argument;
+    EXPECT_GE(host.NowUs(), 2'660'000) << "the message comes after the intro";
   }
 }
 
@@ -61,6 +63,41 @@ TEST_F(WholeRun, OnlyTheFirstArgumentIsTheBarSpeed) {
   HeadlessHost host;
   TypeEmptyRun(host);
   EXPECT_EQ(RunProgram(host, {"5", "abc"}, MainSequence), 0);
+}
+
+TEST_F(WholeRun, CtrlBreakDuringTheIntroEndsInTheOperatorBox) {
+  HeadlessHost host;
+  host.At(500'000, CtrlBreakPress(kCtrlFlag));
+  host.Type("x");  // dismisses the box
+  EXPECT_EQ(RunProgram(host, {}, MainSequence), 255);
+  EXPECT_EQ(RowText(19).substr(5, 32), "Program Terminated by Operator !");
+  EXPECT_FALSE(std::filesystem::exists("BRINE.APP"));
+}
+
+// The title's line read sees the key that ended the colour bands.
+std::string TitleRowAfterTheBars(HeadlessHost& host) {
+  std::string row;
+  host.onStarved = [&] {
+    if (!row.empty()) return;
+    row = RowText(1);
+    TypeEmptyRun(host);
+  };
+  EXPECT_EQ(RunProgram(host, {}, MainSequence), 0);
+  return row;
+}
+
+TEST_F(WholeRun, ALetterThatEndsTheBarsIsEchoedOnTheTitleScreen) {
+  HeadlessHost host;
+  host.Type("a");
+  EXPECT_EQ(TitleRowAfterTheBars(host).substr(0, 2), "a ");
+}
+
+TEST_F(WholeRun, ShiftAloneEndsTheBarsAndTypesNothing) {
+  HeadlessHost host;
+  host.At(3'000'000, PressOf(PcKey::LeftShift, kLeftShiftFlag));
+  host.At(3'050'000, ReleaseOf(kScanLeftShift, 0));
+  EXPECT_EQ(TitleRowAfterTheBars(host), std::string(80, ' '));
+  EXPECT_LT(host.NowUs(), 40'000'000);
 }
 
 }  // namespace
