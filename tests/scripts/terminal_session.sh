@@ -1,0 +1,31 @@
+# A session in a real terminal: typed keys are decoded and echoed at the top
+# left, a too small terminal shows a notice and the page comes back, and after
+# the end the terminal's settings are as before and no input is left over.
+source "$(dirname "$0")/lib/tmux_session.bash"
+
+start_session '
+stty -a > before
+"$bin"
+echo $? > code
+stty -a > after
+read -t 0.5 -r -d "" leftover || true
+printf "%q" "$leftover" > left'
+
+wait_for program_running
+# The title waits for a line: letters, F1 (its scan code 3Bh, ";"), Up (48h,
+# "H"), a UTF-8 character of code page 437, Backspace, Ctrl-C (ignored here).
+tmux_ send-keys hx F1 Up 'é' BSpace C-c
+wait_for '[ "$(screen | head -1)" = "hx;H" ]'
+[ "$(cursor)" = "4,0" ] || fail "cursor at $(cursor), not after the echo"
+
+tmux_ resize-window -x 60 -y 20
+wait_for 'screen | grep -q "needs 80x25"'
+tmux_ resize-window -x 100 -y 30
+wait_for '[ "$(screen | head -1)" = "hx;H" ]'
+
+tmux_ send-keys Enter
+wait_for '[ -f left ]' 30
+[ "$(cat code)" = 0 ] || fail "exit code $(cat code)"
+diff before after >&2 || fail "terminal settings changed"
+[ "$(cat left)" = "''" ] || fail "input left for the shell: $(cat left)"
+echo "ok"
