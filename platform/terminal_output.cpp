@@ -1,5 +1,6 @@
 #include "platform/terminal_output.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "platform/cp437.h"
@@ -16,25 +17,6 @@ constexpr uint8_t kLowerHalfBlock = 220, kUpperHalfBlock = 223;
 Rgb8 ToRgb8(Rgb6 c) {
   auto level = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
   return {level(c.r), level(c.g), level(c.b)};
-}
-
-// The mean colour of attribute colour 0 over count scan lines from first.
-Rgb8 MeanColour0(const Frame& frame, int first, int count) {
-  int r = 0, g = 0, b = 0;
-  for (int line = first; line < first + count; ++line) {
-    const Rgb8 c = ToRgb8(frame.colour0Lines[line]);
-    r += c.r;
-    g += c.g;
-    b += c.b;
-  }
-  auto mean = [count](int sum) { return uint8_t((sum + count / 2) / count); };
-  return {mean(r), mean(g), mean(b)};
-}
-
-// Attribute colour index as shown on count scan lines from first.
-Rgb8 ColourOn(const Frame& frame, int index, int first, int count) {
-  if (index == 0) return MeanColour0(frame, first, count);
-  return ToRgb8(frame.palette[index]);
 }
 
 bool IsBlank(uint8_t c) { return c == 0 || c == ' ' || c == 255; }
@@ -98,9 +80,40 @@ uint32_t NearestOf256(Rgb8 c) {
   return uint32_t(16 + r * 36 + g * 6 + b);
 }
 
+// The mean colour of attribute colour 0 over count scan lines from first.
+Rgb8 MeanColour0(const Frame& frame, int first, int count) {
+  int r = 0, g = 0, b = 0;
+  for (int line = first; line < first + count; ++line) {
+    const Rgb8 c = ToRgb8(frame.colour0Lines[line]);
+    r += c.r;
+    g += c.g;
+    b += c.b;
+  }
+  auto mean = [count](int sum) { return uint8_t((sum + count / 2) / count); };
+  return {mean(r), mean(g), mean(b)};
+}
+
 }  // namespace
 
-ShownCell ShowCell(const Frame& frame, int col, int row) {
+TerminalRenderer::FrameColours::FrameColours(const Frame& frame)
+    : blinkEnabled(frame.blinkEnabled), blinkOn(frame.blinkOn) {
+  for (int i = 0; i < 16; ++i) palette[i] = ToRgb8(frame.palette[i]);
+  for (int row = 0; row < kTextRows; ++row) {
+    const int top = row * kLinesPerRow;
+    upper0[row] = MeanColour0(frame, top, kLinesPerHalf);
+    lower0[row] = MeanColour0(frame, top + kLinesPerHalf, kLinesPerHalf);
+    whole0[row] = MeanColour0(frame, top, kLinesPerRow);
+  }
+}
+
+bool TerminalRenderer::FrameColours::SameRow(const FrameColours& other, int row) const {
+  return palette == other.palette && blinkEnabled == other.blinkEnabled && blinkOn == other.blinkOn &&
+         upper0[row] == other.upper0[row] && lower0[row] == other.lower0[row] && whole0[row] == other.whole0[row];
+}
+
+// The cell at (col, row): the character in its colours and blink phase.
+// Blanks and half blocks show each half of the cell in its own colour.
+TerminalRenderer::Cell TerminalRenderer::ShowCell(const Frame& frame, const FrameColours& colours, int col, int row) {
   const int at = (row * kTextColumns + col) * 2;
   const uint8_t c = frame.cells[at];
   const uint8_t attr = frame.cells[at + 1];
@@ -109,23 +122,20 @@ ShownCell ShowCell(const Frame& frame, int col, int row) {
   // In the off phase a blinking cell shows its background colour as
   // foreground: it looks blank.
   const bool hidden = frame.blinkEnabled && (attr & 0x80) && !frame.blinkOn;
-  const int top = row * kLinesPerRow, middle = top + kLinesPerHalf;
 
   if (IsBlank(c) || hidden) {
-    const Rgb8 upper = ColourOn(frame, bgIndex, top, kLinesPerHalf);
-    const Rgb8 lower = ColourOn(frame, bgIndex, middle, kLinesPerHalf);
+    const uint32_t upper = Encode(colours.Upper(bgIndex, row));
+    const uint32_t lower = Encode(colours.Lower(bgIndex, row));
     if (upper == lower) return {U' ', upper, upper};
     return {Cp437ToUnicode(kUpperHalfBlock), upper, lower};
   }
   if (c == kUpperHalfBlock) {
-    return {Cp437ToUnicode(c), ColourOn(frame, fgIndex, top, kLinesPerHalf),
-            ColourOn(frame, bgIndex, middle, kLinesPerHalf)};
+    return {Cp437ToUnicode(c), Encode(colours.Upper(fgIndex, row)), Encode(colours.Lower(bgIndex, row))};
   }
   if (c == kLowerHalfBlock) {
-    return {Cp437ToUnicode(c), ColourOn(frame, fgIndex, middle, kLinesPerHalf),
-            ColourOn(frame, bgIndex, top, kLinesPerHalf)};
+    return {Cp437ToUnicode(c), Encode(colours.Lower(fgIndex, row)), Encode(colours.Upper(bgIndex, row))};
   }
-  return {Cp437ToUnicode(c), ColourOn(frame, fgIndex, top, kLinesPerRow), ColourOn(frame, bgIndex, top, kLinesPerRow)};
+  return {Cp437ToUnicode(c), Encode(colours.Whole(fgIndex, row)), Encode(colours.Whole(bgIndex, row))};
 }
 
 void TerminalRenderer::Invalidate() {
@@ -137,18 +147,22 @@ void TerminalRenderer::Invalidate() {
 
 std::string TerminalRenderer::Render(const Frame& frame) {
   out_.clear();
+  const FrameColours colours(frame);
   for (int row = 0; row < kTextRows; ++row) {
-    for (int col = 0; col < kTextColumns; ++col) next_[row * kTextColumns + col] = ShowCell(frame, col, row);
-  }
-  for (int row = 0; row < kTextRows; ++row) {
+    const int first = row * kTextColumns;
+    const bool rowAsBefore = screenKnown_ && colours.SameRow(lastColours_, row) &&
+                             std::equal(frame.cells.begin() + first * 2, frame.cells.begin() + (first + kTextColumns) * 2,
+                                        lastCells_.begin() + first * 2);
+    if (rowAsBefore) continue;
+    for (int col = 0; col < kTextColumns; ++col) next_[first + col] = ShowCell(frame, colours, col, row);
     for (int col = 0; col < kTextColumns; ++col) {
-      const ShownCell& cell = next_[row * kTextColumns + col];
-      if (screenKnown_ && cell == shown_[row * kTextColumns + col]) continue;
-      DrawCell(col, row, cell);
+      if (!screenKnown_ || next_[first + col] != shown_[first + col]) DrawCell(col, row, next_[first + col]);
     }
+    std::copy(next_.begin() + first, next_.begin() + first + kTextColumns, shown_.begin() + first);
   }
   PlaceCursor(frame);
-  shown_ = next_;
+  lastCells_ = frame.cells;
+  lastColours_ = colours;
   screenKnown_ = true;
   if (capabilities_.synchronizedOutput && !out_.empty()) {
     out_.insert(0, "\x1b[?2026h");
@@ -157,7 +171,7 @@ std::string TerminalRenderer::Render(const Frame& frame) {
   return out_;
 }
 
-void TerminalRenderer::DrawCell(int col, int row, const ShownCell& cell) {
+void TerminalRenderer::DrawCell(int col, int row, const Cell& cell) {
   if (row_ != row || col_ != col) {
     if (row_ == row && col_ >= 0 && col_ < col && CanOverwriteGap(row, col_, col)) {
       for (int gap = col_; gap < col; ++gap) AppendUtf8(out_, next_[row * kTextColumns + gap].glyph);
@@ -176,9 +190,9 @@ void TerminalRenderer::DrawCell(int col, int row, const ShownCell& cell) {
 bool TerminalRenderer::CanOverwriteGap(int row, int fromCol, int toCol) const {
   if (toCol - fromCol > kLongestOverwrittenGap) return false;
   for (int col = fromCol; col < toCol; ++col) {
-    const ShownCell& cell = next_[row * kTextColumns + col];
-    if (cell.glyph >= 0x80 || Encode(cell.bg) != bgCode_) return false;
-    if (cell.glyph != U' ' && Encode(cell.fg) != fgCode_) return false;
+    const Cell& cell = next_[row * kTextColumns + col];
+    if (cell.glyph >= 0x80 || cell.bg != bgCode_) return false;
+    if (cell.glyph != U' ' && cell.fg != fgCode_) return false;
   }
   return true;
 }
@@ -200,8 +214,8 @@ void TerminalRenderer::MoveTo(int col, int row) {
   row_ = row;
 }
 
-void TerminalRenderer::SetColours(const ShownCell& cell) {
-  const uint32_t fg = Encode(cell.fg), bg = Encode(cell.bg);
+void TerminalRenderer::SetColours(const Cell& cell) {
+  const uint32_t fg = cell.fg, bg = cell.bg;
   // A blank shows no foreground: keep whatever is set.
   const bool fgChanges = cell.glyph != U' ' && fg != fgCode_;
   const bool bgChanges = bg != bgCode_;
@@ -215,13 +229,15 @@ void TerminalRenderer::SetColours(const ShownCell& cell) {
   bgCode_ = bg;
 }
 
-uint32_t TerminalRenderer::Encode(Rgb8 colour) const {
-  switch (capabilities_.colours) {
-    case ColourDepth::TrueColour: return uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
-    case ColourDepth::Palette256: return NearestOf256(colour);
-    case ColourDepth::Ansi16: return NearestAnsi(colour);
+uint32_t TerminalRenderer::Encode(Rgb8 colour) {
+  const uint32_t rgb = uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
+  if (capabilities_.colours == ColourDepth::TrueColour) return rgb;
+  Encoded& slot = encoded_[(rgb * 2654435761u) >> 24];
+  if (slot.code == kUnknownColour || !(slot.colour == colour)) {
+    slot.colour = colour;
+    slot.code = capabilities_.colours == ColourDepth::Palette256 ? NearestOf256(colour) : NearestAnsi(colour);
   }
-  return 0;
+  return slot.code;
 }
 
 void TerminalRenderer::AppendColour(bool background, uint32_t code) {

@@ -26,17 +26,6 @@ struct Rgb8 {
   friend bool operator==(const Rgb8&, const Rgb8&) = default;
 };
 
-// One cell as the terminal is to show it.
-struct ShownCell {
-  char32_t glyph = U' ';
-  Rgb8 fg, bg;  // a blank's fg equals its bg: it shows no foreground
-  friend bool operator==(const ShownCell&, const ShownCell&) = default;
-};
-
-// What the cell at (col, row) of the frame looks like: the character in its
-// colours and blink phase, colour 0 taken from the scan lines it covers.
-ShownCell ShowCell(const Frame& frame, int col, int row);
-
 class TerminalRenderer {
  public:
   explicit TerminalRenderer(TerminalCapabilities capabilities) : capabilities_(capabilities) {}
@@ -49,21 +38,51 @@ class TerminalRenderer {
  private:
   static constexpr uint32_t kUnknownColour = 0xFFFFFFFF;
   enum class CursorLook { Unknown, Hidden, Underline, Block };
+  // A cell as the terminal is to show it, its colours as sent.
+  struct Cell {
+    char32_t glyph = U' ';
+    uint32_t fg = 0, bg = 0;  // a blank's fg equals its bg: it shows no foreground
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
+  // The colours of one frame in 8 bits: the 16 attribute colours, and
+  // colour 0 as the mean of each row's upper and lower eight scan lines and
+  // of all 16.
+  struct FrameColours {
+    std::array<Rgb8, 16> palette{};
+    std::array<Rgb8, kTextRows> upper0{}, lower0{}, whole0{};
+    bool blinkEnabled = false, blinkOn = false;
+    FrameColours() = default;
+    explicit FrameColours(const Frame& frame);
+    bool SameRow(const FrameColours& other, int row) const;
+    Rgb8 Upper(int index, int row) const { return index == 0 ? upper0[row] : palette[index]; }
+    Rgb8 Lower(int index, int row) const { return index == 0 ? lower0[row] : palette[index]; }
+    Rgb8 Whole(int index, int row) const { return index == 0 ? whole0[row] : palette[index]; }
+  };
 
-  void DrawCell(int col, int row, const ShownCell& cell);
+  Cell ShowCell(const Frame& frame, const FrameColours& colours, int col, int row);
+  void DrawCell(int col, int row, const Cell& cell);
   void MoveTo(int col, int row);
   bool CanOverwriteGap(int row, int fromCol, int toCol) const;
-  void SetColours(const ShownCell& cell);
-  uint32_t Encode(Rgb8 colour) const;
+  void SetColours(const Cell& cell);
+  uint32_t Encode(Rgb8 colour);
   void AppendColour(bool background, uint32_t code);
   void PlaceCursor(const Frame& frame);
 
   TerminalCapabilities capabilities_;
-  std::array<ShownCell, kTextColumns * kTextRows> shown_{};
-  std::array<ShownCell, kTextColumns * kTextRows> next_{};
+  std::array<Cell, kTextColumns * kTextRows> shown_{};
+  std::array<Cell, kTextColumns * kTextRows> next_{};
   bool screenKnown_ = false;
+  // What the last frame was made of, to pass over rows that did not change.
+  std::array<uint8_t, kPageBytes> lastCells_{};
+  FrameColours lastColours_;
   uint32_t fgCode_ = kUnknownColour, bgCode_ = kUnknownColour;
   int col_ = -1, row_ = -1;  // where the terminal's cursor is; -1 unknown
   CursorLook cursorLook_ = CursorLook::Unknown;
   std::string out_;
+  // Colours already matched to the palette (by a hash of the colour).
+  struct Encoded {
+    Rgb8 colour;
+    uint32_t code = kUnknownColour;
+  };
+  std::array<Encoded, 256> encoded_{};
 };
