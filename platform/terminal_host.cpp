@@ -92,6 +92,7 @@ void TerminalHost::TakeOver() {
   TerminalCapabilities capabilities;
   capabilities.colours = ColourDepthOfTerminal();
   capabilities.synchronizedOutput = input_.replies().synchronizedOutput;
+  capabilities.linuxConsoleCursor = linuxConsole_;
   renderer_ = TerminalRenderer(capabilities);
   kittyKeyboard_ = input_.replies().kittyKeyboard;
   input_.SetKittyKeyboard(kittyKeyboard_);
@@ -140,7 +141,7 @@ std::string TerminalHost::RestoreBytes() const {
   std::string bytes = "\x1b[?2026l";
   if (kittyKeyboard_) bytes += kKittyPop;
   bytes += kPasteOff;
-  bytes += "\x1b[0m\x1b[0 q\x1b[?25h";
+  bytes += linuxConsole_ ? "\x1b[0m\x1b[?0c\x1b[?25h" : "\x1b[0m\x1b[0 q\x1b[?25h";
   return bytes;
 }
 

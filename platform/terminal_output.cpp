@@ -279,7 +279,12 @@ void TerminalRenderer::PlaceCursor(const Frame& frame) {
     out_ += "\x1b[?25l";
   } else {
     if (cursorLook_ == CursorLook::Hidden || cursorLook_ == CursorLook::Unknown) out_ += "\x1b[?25h";
-    out_ += look == CursorLook::Underline ? "\x1b[3 q" : "\x1b[1 q";
+    const bool underline = look == CursorLook::Underline;
+    if (capabilities_.linuxConsoleCursor) {
+      out_ += underline ? "\x1b[?2c" : "\x1b[?6c";
+    } else {
+      out_ += underline ? "\x1b[3 q" : "\x1b[1 q";  // blinking, as on the PC
+    }
   }
   cursorLook_ = look;
 }

@@ -19,6 +19,7 @@ enum class ColourDepth {
 struct TerminalCapabilities {
   ColourDepth colours = ColourDepth::TrueColour;
   bool synchronizedOutput = false;  // mode 2026: the frame shows all at once
+  bool linuxConsoleCursor = false;  // cursor shape by CSI ? n c, not CSI n SP q
 };
 
 struct Rgb8 {
