@@ -16,7 +16,8 @@ namespace {
 Frame TextPage() {
   static HeadlessHost host;
   machine.Boot(host);
-  constexpr std::string_view kText = "BRINECOVE application generator '94: answer the 28 questions, then press Enter. ";
+  constexpr std::string_view kText =
+      "BRINECOVE application generator '94: answer the 28 questions, then press Enter. ";
   for (int i = 0; i < kTextColumns * kTextRows; ++i) {
     const char c = kText[i % kText.size()];
     uint8_t attr = 0x0F;
@@ -104,7 +105,8 @@ void RollingBands(benchmark::State& state) {
   Report(state, bytes);
 }
 
-constexpr int kTrue = int(ColourDepth::TrueColour), k256 = int(ColourDepth::Palette256), k16 = int(ColourDepth::Ansi16);
+constexpr int kTrue = int(ColourDepth::TrueColour), k256 = int(ColourDepth::Palette256),
+              k16 = int(ColourDepth::Ansi16);
 
 }  // namespace
 

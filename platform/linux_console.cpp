@@ -6,7 +6,8 @@
 
 namespace {
 constexpr char kGetShiftState = 6;
-constexpr uint8_t kShift = 0x01, kAltGr = 0x02, kCtrl = 0x04, kAlt = 0x08, kShiftLeft = 0x10, kShiftRight = 0x20;
+constexpr uint8_t kShift = 0x01, kAltGr = 0x02, kCtrl = 0x04, kAlt = 0x08, kShiftLeft = 0x10,
+                  kShiftRight = 0x20;
 }  // namespace
 
 uint8_t BiosFlagsOfConsoleShiftState(uint8_t state) {

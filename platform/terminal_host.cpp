@@ -16,7 +16,7 @@ namespace {
 
 constexpr int64_t kProbeTimeoutUs = 500'000;
 constexpr int64_t kDrainTimeoutUs = 300'000;
-constexpr int64_t kReadIntervalUs = 1'000;     // PollKey reads the terminal at most this often
+constexpr int64_t kReadIntervalUs = 1'000;        // PollKey reads the terminal at most this often
 constexpr int64_t kShiftPollIntervalUs = 10'000;  // the console's shift keys make no bytes
 
 // Kitty keyboard flags: disambiguate keys, report event types, report all
@@ -156,7 +156,8 @@ void TerminalHost::GiveBack() {
   WriteAll(bytes);
   const int answers = input_.replies().deviceAttributes;
   const int64_t start = NowUs();
-  while (answersAttributes_ && input_.replies().deviceAttributes == answers && NowUs() - start < kDrainTimeoutUs) {
+  while (answersAttributes_ && input_.replies().deviceAttributes == answers &&
+         NowUs() - start < kDrainTimeoutUs) {
     pollfd fd{in_, POLLIN, 0};
     poll(&fd, 1, int((kDrainTimeoutUs - (NowUs() - start)) / 1000) + 1);
     ReadInput();
@@ -187,7 +188,8 @@ void TerminalHost::Redraw() {
 void TerminalHost::FollowTerminal() {
   if (TakeTerminalChange()) Redraw();
   if (linuxConsole_) {
-    if (const std::optional<uint8_t> flags = LinuxConsoleShiftFlags(in_)) input_.SetHeldModifiers(*flags, NowUs());
+    if (const std::optional<uint8_t> flags = LinuxConsoleShiftFlags(in_))
+      input_.SetHeldModifiers(*flags, NowUs());
   }
 }
 

@@ -39,13 +39,22 @@ struct NumberedKey {
 // The keys of CSI n ~. F11 and F12 have no place on the keyboard we model.
 std::optional<NumberedKey> NumberedKeyOf(int n, KeyboardDialect dialect) {
   switch (n) {
-    case 1: case 7: return NumberedKey{PcKey::Home, false};
-    case 2: return NumberedKey{PcKey::Ins, false};
-    case 3: return NumberedKey{PcKey::Del, false};
-    case 4: case 8: return NumberedKey{PcKey::End, false};
-    case 5: return NumberedKey{PcKey::PgUp, false};
-    case 6: return NumberedKey{PcKey::PgDn, false};
-    default: break;
+    case 1:
+    case 7:
+      return NumberedKey{PcKey::Home, false};
+    case 2:
+      return NumberedKey{PcKey::Ins, false};
+    case 3:
+      return NumberedKey{PcKey::Del, false};
+    case 4:
+    case 8:
+      return NumberedKey{PcKey::End, false};
+    case 5:
+      return NumberedKey{PcKey::PgUp, false};
+    case 6:
+      return NumberedKey{PcKey::PgDn, false};
+    default:
+      break;
   }
   if (n >= 11 && n <= 15) return NumberedKey{FunctionKey(n - 10), false};
   if (n >= 17 && n <= 21) return NumberedKey{FunctionKey(n - 11), false};
@@ -70,9 +79,15 @@ uint32_t ShiftedCharacter(uint32_t c) {
     if (at != std::string_view::npos) return uint8_t(kShifted[at]);
   }
   // Lower-case letters of code page 437 that have an upper-case partner.
-  constexpr std::array<std::pair<char32_t, char32_t>, 9> kCases = {{
-      {U'ç', U'Ç'}, {U'ü', U'Ü'}, {U'é', U'É'}, {U'ä', U'Ä'}, {U'å', U'Å'},
-      {U'æ', U'Æ'}, {U'ö', U'Ö'}, {U'ñ', U'Ñ'}, {U'à', U'À'}}};
+  constexpr std::array<std::pair<char32_t, char32_t>, 9> kCases = {{{U'ç', U'Ç'},
+                                                                    {U'ü', U'Ü'},
+                                                                    {U'é', U'É'},
+                                                                    {U'ä', U'Ä'},
+                                                                    {U'å', U'Å'},
+                                                                    {U'æ', U'Æ'},
+                                                                    {U'ö', U'Ö'},
+                                                                    {U'ñ', U'Ñ'},
+                                                                    {U'à', U'À'}}};
   for (const auto& [lower, upper] : kCases) {
     if (c == lower) return upper;
   }
@@ -340,7 +355,9 @@ void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
   if (csi.marker != 0) return;
   uint8_t flags = uint8_t(extraFlags | FlagsOfModifierParameter(csi.Param(1, 0, 1)));
   const int eventPart = csi.Param(1, 1, 1);
-  const EventType type = eventPart == 3 ? EventType::Release : eventPart == 2 ? EventType::Repeat : EventType::Press;
+  const EventType type = eventPart == 3   ? EventType::Release
+                         : eventPart == 2 ? EventType::Repeat
+                                          : EventType::Press;
   const bool reportsRelease = kitty_;
   const int number = csi.Param(0, 0, 1);
   switch (csi.final) {
@@ -353,7 +370,9 @@ void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
         HandleNumberedKey(number, flags, type, reportsRelease);
       }
       return;
-    case '$': case '^': case '@':  // rxvt: Shift, Ctrl, Ctrl-Shift
+    case '$':
+    case '^':
+    case '@':  // rxvt: Shift, Ctrl, Ctrl-Shift
       if (csi.final != '^') flags |= kLeftShiftFlag;
       if (csi.final != '$') flags |= kCtrlFlag;
       HandleNumberedKey(number, flags, EventType::Press, false);
@@ -368,8 +387,9 @@ void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
       break;
   }
   constexpr std::string_view kLetters = "ABCDHFPQRS", kShiftedArrows = "abcd";
-  constexpr std::array<PcKey, 10> kLetterKeys = {PcKey::Up,   PcKey::Down, PcKey::Right, PcKey::Left, PcKey::Home,
-                                                 PcKey::End,  PcKey::F1,   PcKey::F2,    PcKey::F3,   PcKey::F4};
+  constexpr std::array<PcKey, 10> kLetterKeys = {PcKey::Up,   PcKey::Down, PcKey::Right, PcKey::Left,
+                                                 PcKey::Home, PcKey::End,  PcKey::F1,    PcKey::F2,
+                                                 PcKey::F3,   PcKey::F4};
   if (const size_t at = kLetters.find(csi.final); at != std::string_view::npos) {
     HandlePcKey(kLetterKeys[at], flags, type, reportsRelease);
   } else if (const size_t shiftedAt = kShiftedArrows.find(csi.final); shiftedAt != std::string_view::npos) {
@@ -389,30 +409,63 @@ void TerminalInput::HandleNumberedKey(int number, uint8_t flags, EventType type,
 
 void TerminalInput::HandleControlByte(uint8_t byte, uint8_t flags) {
   switch (byte) {
-    case 0x03: HandleCtrlBreak(flags | kCtrlFlag, EventType::Press, false); return;
-    case 0x0D: HandlePcKey(PcKey::Enter, flags, EventType::Press, false); return;
-    case 0x09: HandlePcKey(PcKey::Tab, flags, EventType::Press, false); return;
-    case 0x08: case 0x7F: HandlePcKey(PcKey::Backspace, flags, EventType::Press, false); return;
-    case 0x1B: HandlePcKey(PcKey::Esc, flags, EventType::Press, false); return;
-    case 0x00: HandleCharacter('2', flags | kCtrlFlag, EventType::Press, false); return;
-    case 0x1C: HandleCharacter('\\', flags | kCtrlFlag, EventType::Press, false); return;
-    case 0x1D: HandleCharacter(']', flags | kCtrlFlag, EventType::Press, false); return;
-    case 0x1E: HandleCharacter('6', flags | kCtrlFlag, EventType::Press, false); return;
-    case 0x1F: HandleCharacter('-', flags | kCtrlFlag, EventType::Press, false); return;
-    default: HandleCharacter(uint8_t('a' + byte - 1), flags | kCtrlFlag, EventType::Press, false); return;
+    case 0x03:
+      HandleCtrlBreak(flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x0D:
+      HandlePcKey(PcKey::Enter, flags, EventType::Press, false);
+      return;
+    case 0x09:
+      HandlePcKey(PcKey::Tab, flags, EventType::Press, false);
+      return;
+    case 0x08:
+    case 0x7F:
+      HandlePcKey(PcKey::Backspace, flags, EventType::Press, false);
+      return;
+    case 0x1B:
+      HandlePcKey(PcKey::Esc, flags, EventType::Press, false);
+      return;
+    case 0x00:
+      HandleCharacter('2', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x1C:
+      HandleCharacter('\\', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x1D:
+      HandleCharacter(']', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x1E:
+      HandleCharacter('6', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x1F:
+      HandleCharacter('-', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    default:
+      HandleCharacter(uint8_t('a' + byte - 1), flags | kCtrlFlag, EventType::Press, false);
+      return;
   }
 }
 
 void TerminalInput::HandleKey(uint32_t code, uint8_t flags, EventType type, bool reportsRelease) {
   switch (code) {
-    case 27: HandlePcKey(PcKey::Esc, flags, type, reportsRelease); return;
-    case 13: HandlePcKey(PcKey::Enter, flags, type, reportsRelease); return;
-    case 9: HandlePcKey(PcKey::Tab, flags, type, reportsRelease); return;
-    case 8: case 127: HandlePcKey(PcKey::Backspace, flags, type, reportsRelease); return;
+    case 27:
+      HandlePcKey(PcKey::Esc, flags, type, reportsRelease);
+      return;
+    case 13:
+      HandlePcKey(PcKey::Enter, flags, type, reportsRelease);
+      return;
+    case 9:
+      HandlePcKey(PcKey::Tab, flags, type, reportsRelease);
+      return;
+    case 8:
+    case 127:
+      HandlePcKey(PcKey::Backspace, flags, type, reportsRelease);
+      return;
     case kKittyPause:
       if (flags & kCtrlFlag) HandleCtrlBreak(flags, type, reportsRelease);
       return;
-    default: break;
+    default:
+      break;
   }
   if (code >= kKittyLeftShift && code <= kKittyRightMeta) {
     HandleModifierKey(code, type);
@@ -425,9 +478,9 @@ void TerminalInput::HandleKey(uint32_t code, uint8_t flags, EventType type, bool
       HandleCharacter(uint8_t(kKeypadChars[offset]), flags, type, reportsRelease);
       return;
     }
-    constexpr std::array<PcKey, 13> kKeypadKeys = {PcKey::Enter, PcKey::Enter, PcKey::Enter, PcKey::Left, PcKey::Right,
-                                                   PcKey::Up,    PcKey::Down,  PcKey::PgUp,  PcKey::PgDn, PcKey::Home,
-                                                   PcKey::End,   PcKey::Ins,   PcKey::Del};
+    constexpr std::array<PcKey, 13> kKeypadKeys = {
+        PcKey::Enter, PcKey::Enter, PcKey::Enter, PcKey::Left, PcKey::Right, PcKey::Up, PcKey::Down,
+        PcKey::PgUp,  PcKey::PgDn,  PcKey::Home,  PcKey::End,  PcKey::Ins,   PcKey::Del};
     const uint32_t keyAt = offset - uint32_t(kKeypadChars.size());
     if (keyAt == 1) {
       HandleCharacter('=', flags, type, reportsRelease);
@@ -442,7 +495,8 @@ void TerminalInput::HandleKey(uint32_t code, uint8_t flags, EventType type, bool
     return;
   }
   const uint32_t shown = (flags & kLeftShiftFlag) ? ShiftedCharacter(code) : code;
-  if (const std::optional<uint8_t> c = UnicodeToCp437(shown)) HandleCharacter(*c, flags, type, reportsRelease);
+  if (const std::optional<uint8_t> c = UnicodeToCp437(shown))
+    HandleCharacter(*c, flags, type, reportsRelease);
 }
 
 void TerminalInput::HandleModifierKey(uint32_t code, EventType type) {

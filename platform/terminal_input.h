@@ -88,7 +88,8 @@ class TerminalInput {
 
   // Queues a press (or repeat) with its release: the terminal's own, or one
   // synthesised releaseAfterUs later.
-  void Emit(const KeyEvent& press, EventType type, bool reportsRelease, int64_t releaseAfterUs = kReleaseAfterUs);
+  void Emit(const KeyEvent& press, EventType type, bool reportsRelease,
+            int64_t releaseAfterUs = kReleaseAfterUs);
   void Queue(const KeyEvent& event, int64_t dueUs);
   // The modifiers that a key's keystroke is made with, and the BIOS flag
   // byte shown with it.
@@ -100,7 +101,7 @@ class TerminalInput {
   bool kitty_ = false;
   bool inPaste_ = false;
   bool pasteAfterCr_ = false;  // a pasted LF after CR is the same line end
-  std::string unread_;  // bytes of an unfinished item
+  std::string unread_;         // bytes of an unfinished item
   int64_t unreadSinceUs_ = 0;
   int64_t nowUs_ = 0;
   uint8_t consoleHeld_ = 0;  // from the Linux console

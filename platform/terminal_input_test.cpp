@@ -46,8 +46,12 @@ std::vector<std::string> Decode(std::string_view bytes, KeyboardDialect dialect 
 std::string Press(uint8_t scan, uint16_t word, uint8_t flags) {
   return Describe(KeyEvent{false, scan, word, false, flags});
 }
-std::string PressWithoutWord(uint8_t scan, uint8_t flags) { return Describe(KeyEvent{false, scan, {}, false, flags}); }
-std::string Release(uint8_t scan, uint8_t flags = kNone) { return Describe(KeyEvent{true, scan, {}, false, flags}); }
+std::string PressWithoutWord(uint8_t scan, uint8_t flags) {
+  return Describe(KeyEvent{false, scan, {}, false, flags});
+}
+std::string Release(uint8_t scan, uint8_t flags = kNone) {
+  return Describe(KeyEvent{true, scan, {}, false, flags});
+}
 std::string Break(uint8_t flags) { return Describe(KeyEvent{false, kScanBreak, 0, true, flags}); }
 
 struct LegacyCase {
@@ -119,8 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
         LegacyCase{"Ctrl-Z is a key", X, "\x1a", Press(0x2C, 0x2C1A, kCtrl)},
         LegacyCase{"Ctrl-C is Ctrl-Break", X, "\x03", Break(kCtrl)},
         LegacyCase{"Alt-x", X, "\x1bx", Press(0x2D, 0x2D00, kAlt)},
-        LegacyCase{"Alt-5", X, "\x1b" "5", Press(0x06, 0x7C00, kAlt)},
-        LegacyCase{"Alt-0", X, "\x1b" "0", Press(0x0B, 0x8100, kAlt)},
+        LegacyCase{"Alt-5", X,
+                   "\x1b"
+                   "5",
+                   Press(0x06, 0x7C00, kAlt)},
+        LegacyCase{"Alt-0", X,
+                   "\x1b"
+                   "0",
+                   Press(0x0B, 0x8100, kAlt)},
         LegacyCase{"UTF-8 e acute is 130", X, "\xc3\xa9", Press(0x38, 0x0082, kNone)},
         LegacyCase{"UTF-8 block is 219", X, "\xe2\x96\x88", Press(0x38, 0x00DB, kNone)},
         // VT220 and PuTTY.
@@ -203,8 +213,8 @@ TEST(TerminalInput, SynthesisedReleaseComesLaterOrBeforeTheNextKey) {
 
   input.Feed("\x01", 200'000);
   input.Feed("b", 230'000);
-  EXPECT_EQ(TakeAll(input, 230'000),
-            (std::vector<std::string>{Press(0x1E, 0x1E01, kCtrl), Release(0x1E), Press(0x30, 0x3062, kNone)}));
+  EXPECT_EQ(TakeAll(input, 230'000), (std::vector<std::string>{Press(0x1E, 0x1E01, kCtrl), Release(0x1E),
+                                                               Press(0x30, 0x3062, kNone)}));
   EXPECT_EQ(input.NextDeadlineUs(), 230'000 + TerminalInput::kReleaseAfterUs);
 }
 
@@ -228,36 +238,40 @@ TEST(TerminalInput, BracketedPasteArrivesAsTypedKeysAndLosesNothing) {
 
 TEST(TerminalInput, KittyProtocolReportsPressesReleasesAndLoneModifiers) {
   const std::vector<std::string> events = Decode(
-      "\x1b[97u\x1b[97;1:3u"                      // a
-      "\x1b[57441;2u\x1b[49;2u\x1b[49;2:3u"       // Shift held, 1 gives !
-      "\x1b[57441;1:3u"                           // Shift let go
-      "\x1b[57442;5u\x1b[57442;1:3u"              // a lone Ctrl
+      "\x1b[97u\x1b[97;1:3u"                       // a
+      "\x1b[57441;2u\x1b[49;2u\x1b[49;2:3u"        // Shift held, 1 gives !
+      "\x1b[57441;1:3u"                            // Shift let go
+      "\x1b[57442;5u\x1b[57442;1:3u"               // a lone Ctrl
       "\x1b[57443;3u\x1b[57449;3u\x1b[57443;3:3u"  // both Alts, the left let go
       "\x1b[57449;1:3u",
       X, true);
   const std::vector<std::string> expected = {
-      Press(0x1E, 0x1E61, kNone), Release(0x1E),
-      PressWithoutWord(0x2A, kShift), Press(0x02, 0x0221, kShift), Release(0x02, kShift), Release(0x2A),
-      PressWithoutWord(0x1D, kCtrl), Release(0x1D),
-      PressWithoutWord(0x38, kAlt), PressWithoutWord(0x38, kAlt), Release(0x38, kAlt), Release(0x38)};
+      Press(0x1E, 0x1E61, kNone),    Release(0x1E),         PressWithoutWord(0x2A, kShift),
+      Press(0x02, 0x0221, kShift),   Release(0x02, kShift), Release(0x2A),
+      PressWithoutWord(0x1D, kCtrl), Release(0x1D),         PressWithoutWord(0x38, kAlt),
+      PressWithoutWord(0x38, kAlt),  Release(0x38, kAlt),   Release(0x38)};
   EXPECT_EQ(events, expected);
 }
 
 TEST(TerminalInput, KittyProtocolFunctionKeysRepeatsAndCtrlC) {
   const std::vector<std::string> events = Decode(
-      "\x1b[P\x1b[1;1:3P"          // F1
-      "\x1b[13~"                   // F3
-      "\x1b[1;5:1D\x1b[1;5:3D"     // Ctrl-Left, Ctrl not reported as a key
-      "\x1b[13u\x1b[13;1:2u"       // Enter, repeated
-      "\x1b[57399u"                // keypad 0
-      "\x1b[57442;5u\x1b[99;5u",   // Ctrl, then C
+      "\x1b[P\x1b[1;1:3P"         // F1
+      "\x1b[13~"                  // F3
+      "\x1b[1;5:1D\x1b[1;5:3D"    // Ctrl-Left, Ctrl not reported as a key
+      "\x1b[13u\x1b[13;1:2u"      // Enter, repeated
+      "\x1b[57399u"               // keypad 0
+      "\x1b[57442;5u\x1b[99;5u",  // Ctrl, then C
       X, true);
-  const std::vector<std::string> expected = {
-      Press(0x3B, 0x3B00, kNone), Release(0x3B), Press(0x3D, 0x3D00, kNone),
-      Press(0x4B, 0x7300, kNone), Release(0x4B),
-      Press(0x1C, 0x1C0D, kNone), Press(0x1C, 0x1C0D, kNone),
-      Press(0x0B, 0x0B30, kNone),
-      PressWithoutWord(0x1D, kCtrl), Break(kCtrl)};
+  const std::vector<std::string> expected = {Press(0x3B, 0x3B00, kNone),
+                                             Release(0x3B),
+                                             Press(0x3D, 0x3D00, kNone),
+                                             Press(0x4B, 0x7300, kNone),
+                                             Release(0x4B),
+                                             Press(0x1C, 0x1C0D, kNone),
+                                             Press(0x1C, 0x1C0D, kNone),
+                                             Press(0x0B, 0x0B30, kNone),
+                                             PressWithoutWord(0x1D, kCtrl),
+                                             Break(kCtrl)};
   EXPECT_EQ(events, expected);
 }
 
@@ -290,8 +304,13 @@ TEST(TerminalInput, LinuxConsoleShiftStateGivesModifierKeys) {
 
   struct {
     uint8_t state, flags;
-  } const states[] = {{0x00, 0}, {0x01 | 0x10, kLeftShiftFlag}, {0x01 | 0x20, kRightShiftFlag},
-                      {0x01, kLeftShiftFlag}, {0x04 | 0x40, kCtrl}, {0x08, kAlt}, {0x02, kAlt}};
+  } const states[] = {{0x00, 0},
+                      {0x01 | 0x10, kLeftShiftFlag},
+                      {0x01 | 0x20, kRightShiftFlag},
+                      {0x01, kLeftShiftFlag},
+                      {0x04 | 0x40, kCtrl},
+                      {0x08, kAlt},
+                      {0x02, kAlt}};
   for (const auto& s : states) EXPECT_EQ(BiosFlagsOfConsoleShiftState(s.state), s.flags) << int(s.state);
 }
 

@@ -51,10 +51,22 @@ int SquaredDistance(Rgb8 a, Rgb8 b) {
 
 // The 16 ANSI colours as a VGA shows them, in ANSI order.
 constexpr std::array<Rgb8, 16> kAnsiColours = {{
-    {0, 0, 0},       {170, 0, 0},     {0, 170, 0},     {170, 85, 0},
-    {0, 0, 170},     {170, 0, 170},   {0, 170, 170},   {170, 170, 170},
-    {85, 85, 85},    {255, 85, 85},   {85, 255, 85},   {255, 255, 85},
-    {85, 85, 255},   {255, 85, 255},  {85, 255, 255},  {255, 255, 255},
+    {0, 0, 0},
+    {170, 0, 0},
+    {0, 170, 0},
+    {170, 85, 0},
+    {0, 0, 170},
+    {170, 0, 170},
+    {0, 170, 170},
+    {170, 170, 170},
+    {85, 85, 85},
+    {255, 85, 85},
+    {85, 255, 85},
+    {255, 255, 85},
+    {85, 85, 255},
+    {255, 85, 255},
+    {85, 255, 255},
+    {255, 255, 255},
 }};
 
 uint32_t NearestAnsi(Rgb8 c) {
@@ -108,12 +120,14 @@ TerminalRenderer::FrameColours::FrameColours(const Frame& frame)
 
 bool TerminalRenderer::FrameColours::SameRow(const FrameColours& other, int row) const {
   return palette == other.palette && blinkEnabled == other.blinkEnabled && blinkOn == other.blinkOn &&
-         upper0[row] == other.upper0[row] && lower0[row] == other.lower0[row] && whole0[row] == other.whole0[row];
+         upper0[row] == other.upper0[row] && lower0[row] == other.lower0[row] &&
+         whole0[row] == other.whole0[row];
 }
 
 // The cell at (col, row): the character in its colours and blink phase.
 // Blanks and half blocks show each half of the cell in its own colour.
-TerminalRenderer::Cell TerminalRenderer::ShowCell(const Frame& frame, const FrameColours& colours, int col, int row) {
+TerminalRenderer::Cell TerminalRenderer::ShowCell(const Frame& frame, const FrameColours& colours, int col,
+                                                  int row) {
   const int at = (row * kTextColumns + col) * 2;
   const uint8_t c = frame.cells[at];
   const uint8_t attr = frame.cells[at + 1];
@@ -150,9 +164,10 @@ std::string TerminalRenderer::Render(const Frame& frame) {
   const FrameColours colours(frame);
   for (int row = 0; row < kTextRows; ++row) {
     const int first = row * kTextColumns;
-    const bool rowAsBefore = screenKnown_ && colours.SameRow(lastColours_, row) &&
-                             std::equal(frame.cells.begin() + first * 2, frame.cells.begin() + (first + kTextColumns) * 2,
-                                        lastCells_.begin() + first * 2);
+    const bool rowAsBefore =
+        screenKnown_ && colours.SameRow(lastColours_, row) &&
+        std::equal(frame.cells.begin() + first * 2, frame.cells.begin() + (first + kTextColumns) * 2,
+                   lastCells_.begin() + first * 2);
     if (rowAsBefore) continue;
     for (int col = 0; col < kTextColumns; ++col) next_[first + col] = ShowCell(frame, colours, col, row);
     for (int col = 0; col < kTextColumns; ++col) {

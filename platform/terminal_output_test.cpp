@@ -15,10 +15,22 @@ namespace {
 
 // The 16 text colours of a VGA with its default DAC, in 8 bits.
 constexpr std::array<Rgb8, 16> kVgaColours = {{
-    {0, 0, 0},      {0, 0, 170},     {0, 170, 0},     {0, 170, 170},
-    {170, 0, 0},    {170, 0, 170},   {170, 85, 0},    {170, 170, 170},
-    {85, 85, 85},   {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},  {255, 85, 255},  {255, 255, 85},  {255, 255, 255},
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
 }};
 
 // A real terminal emulator, larger than the page, fed with the renderer's bytes.
@@ -100,7 +112,8 @@ class Renderer : public testing::Test {
         ASSERT_EQ(emulator_.Glyph(col, row), glyph) << "col " << col << " row " << row << " char " << int(c);
         ASSERT_EQ(Hex(emulator_.Bg(col, row)), Hex(kVgaColours[bg])) << "col " << col << " row " << row;
         if (glyph != U' ') {
-          ASSERT_EQ(Hex(emulator_.Fg(col, row)), Hex(kVgaColours[attr & 15])) << "col " << col << " row " << row;
+          ASSERT_EQ(Hex(emulator_.Fg(col, row)), Hex(kVgaColours[attr & 15]))
+              << "col " << col << " row " << row;
         }
       }
     }

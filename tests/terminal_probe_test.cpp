@@ -50,7 +50,9 @@ class FakeTerminal {
       if (chunk.find("\x1b[c") != std::string::npos) Send("\x1b[?62;22c");
     }
   }
-  void Send(const std::string& bytes) { ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   // Ends the program with a signal; returns how it ended.
   int Terminate() {
     kill(pid_, SIGTERM);
