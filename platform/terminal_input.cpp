@@ -471,21 +471,20 @@ void TerminalInput::HandleKey(uint32_t code, uint8_t flags, EventType type, bool
     HandleModifierKey(code, type);
     return;
   }
-  if (code >= kKittyKeypadFirst && code <= kKittyKeypadFirst + 27) {
-    constexpr std::string_view kKeypadChars = "0123456789./*-+";
+  // The numeric keypad: KP_0 .. KP_ADD, KP_ENTER, KP_EQUAL, KP_SEPARATOR,
+  // then its cursor keys.
+  constexpr std::string_view kKeypadChars = "0123456789./*-+\r=,";
+  constexpr std::array<PcKey, 10> kKeypadKeys = {PcKey::Left, PcKey::Right, PcKey::Up,   PcKey::Down,
+                                                 PcKey::PgUp, PcKey::PgDn,  PcKey::Home, PcKey::End,
+                                                 PcKey::Ins,  PcKey::Del};
+  if (code >= kKittyKeypadFirst && code < kKittyKeypadFirst + kKeypadChars.size() + kKeypadKeys.size()) {
     const uint32_t offset = code - kKittyKeypadFirst;
-    if (offset < kKeypadChars.size()) {
+    if (offset >= kKeypadChars.size()) {
+      HandlePcKey(kKeypadKeys[offset - kKeypadChars.size()], flags, type, reportsRelease);
+    } else if (kKeypadChars[offset] == '\r') {
+      HandlePcKey(PcKey::Enter, flags, type, reportsRelease);
+    } else {
       HandleCharacter(uint8_t(kKeypadChars[offset]), flags, type, reportsRelease);
-      return;
-    }
-    constexpr std::array<PcKey, 13> kKeypadKeys = {
-        PcKey::Enter, PcKey::Enter, PcKey::Enter, PcKey::Left, PcKey::Right, PcKey::Up, PcKey::Down,
-        PcKey::PgUp,  PcKey::PgDn,  PcKey::Home,  PcKey::End,  PcKey::Ins,   PcKey::Del};
-    const uint32_t keyAt = offset - uint32_t(kKeypadChars.size());
-    if (keyAt == 1) {
-      HandleCharacter('=', flags, type, reportsRelease);
-    } else if (keyAt != 2 && keyAt < kKeypadKeys.size()) {
-      HandlePcKey(kKeypadKeys[keyAt], flags, type, reportsRelease);
     }
     return;
   }

@@ -255,12 +255,12 @@ TEST(TerminalInput, KittyProtocolReportsPressesReleasesAndLoneModifiers) {
 
 TEST(TerminalInput, KittyProtocolFunctionKeysRepeatsAndCtrlC) {
   const std::vector<std::string> events = Decode(
-      "\x1b[P\x1b[1;1:3P"         // F1
-      "\x1b[13~"                  // F3
-      "\x1b[1;5:1D\x1b[1;5:3D"    // Ctrl-Left, Ctrl not reported as a key
-      "\x1b[13u\x1b[13;1:2u"      // Enter, repeated
-      "\x1b[57399u"               // keypad 0
-      "\x1b[57442;5u\x1b[99;5u",  // Ctrl, then C
+      "\x1b[P\x1b[1;1:3P"                  // F1
+      "\x1b[13~"                           // F3
+      "\x1b[1;5:1D\x1b[1;5:3D"             // Ctrl-Left, Ctrl not reported as a key
+      "\x1b[13u\x1b[13;1:2u"               // Enter, repeated
+      "\x1b[57399u\x1b[57414u\x1b[57426u"  // keypad 0, Enter, Del
+      "\x1b[57442;5u\x1b[99;5u",           // Ctrl, then C
       X, true);
   const std::vector<std::string> expected = {Press(0x3B, 0x3B00, kNone),
                                              Release(0x3B),
@@ -270,6 +270,8 @@ TEST(TerminalInput, KittyProtocolFunctionKeysRepeatsAndCtrlC) {
                                              Press(0x1C, 0x1C0D, kNone),
                                              Press(0x1C, 0x1C0D, kNone),
                                              Press(0x0B, 0x0B30, kNone),
+                                             Press(0x1C, 0x1C0D, kNone),
+                                             Press(0x53, 0x5300, kNone),
                                              PressWithoutWord(0x1D, kCtrl),
                                              Break(kCtrl)};
   EXPECT_EQ(events, expected);
