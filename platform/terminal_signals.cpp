@@ -26,6 +26,7 @@ struct RestoreState {
 };
 RestoreState state;
 volatile sig_atomic_t installed = 0;
+volatile sig_atomic_t given = 0;  // the terminal has its own settings back
 int changePipe[2] = {-1, -1};
 
 void WriteAll(const char* bytes, size_t length) {
@@ -42,6 +43,7 @@ void PutBack() {
   const int savedErrno = errno;
   WriteAll(state.restore, state.restoreLength);
   tcsetattr(state.fd, TCSAFLUSH, &state.saved);
+  given = 1;
   errno = savedErrno;
 }
 
@@ -52,24 +54,12 @@ void NoteChange() {
   errno = savedErrno;
 }
 
-void OnEndingSignal(int signal) {
-  if (installed) PutBack();
-  ::signal(signal, SIG_DFL);
-  raise(signal);
-}
+void OnStop(int);
 
-void OnStop(int) {
-  if (installed) PutBack();
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
-}
-
-void OnContinue(int) {
-  if (!installed) return;
+// Takes the terminal again after a stop; the screen is redrawn.
+void TakeBack() {
+  if (!given) return;
+  given = 0;
   struct sigaction action {};
   action.sa_handler = OnStop;
   sigemptyset(&action.sa_mask);
@@ -79,6 +69,31 @@ void OnContinue(int) {
   WriteAll(state.resume, state.resumeLength);
   errno = savedErrno;
   NoteChange();
+}
+
+void OnEndingSignal(int signal) {
+  if (installed) PutBack();
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+// Stops with the terminal given back. Where nobody could continue the
+// process (an orphaned process group), the stop does not happen and the
+// program goes on at once.
+void OnStop(int) {
+  if (!installed) return;
+  PutBack();
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  TakeBack();
+}
+
+void OnContinue(int) {
+  if (installed) TakeBack();
 }
 
 void OnWindowChange(int) { NoteChange(); }
@@ -102,6 +117,7 @@ size_t CopyBytes(char* to, std::string_view from) {
 void InstallTerminalRestore(int fd, const termios& saved, std::string_view restoreBytes, const termios& raw,
                             std::string_view resumeBytes) {
   installed = 0;
+  given = 0;
   state.fd = fd;
   state.saved = saved;
   state.raw = raw;
