@@ -2,14 +2,22 @@
 // keys decoded from the terminal's input, real time.
 #pragma once
 
+#include <termios.h>
+
 #include <functional>
+#include <string>
 
 #include "platform/host.h"
+#include "platform/terminal_input.h"
+#include "platform/terminal_output.h"
 
 class TerminalHost : public Host {
  public:
   TerminalHost();
   ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
   // Takes over the terminal, runs the program, and gives the terminal back
   // as it was, whatever way the program ends. Returns run's result.
   int Run(const std::function<int(Host&)>& run);
@@ -20,4 +28,31 @@ class TerminalHost : public Host {
   std::optional<KeyEvent> PollKey() override;
   void Present(const Frame& frame) override;
   void Beep() override;
+
+ private:
+  void TakeOver();
+  void GiveBack();
+  void Probe();
+  std::string PageClearing() const;
+  // Reads what the terminal sent, without waiting.
+  void ReadInput();
+  // Follows the terminal's changes: its size, the console's shift keys.
+  void FollowTerminal();
+  bool TooSmall(std::string& notice) const;
+  void Redraw();
+  void WriteAll(std::string_view bytes);
+  std::string RestoreBytes() const;
+  std::string ResumeBytes() const;
+
+  int in_ = 0, out_ = 1;
+  bool active_ = false;
+  termios saved_{}, raw_{};
+  bool linuxConsole_ = false;
+  bool kittyKeyboard_ = false;
+  bool answersAttributes_ = false;
+  TerminalInput input_;
+  TerminalRenderer renderer_{TerminalCapabilities{}};
+  Frame lastFrame_{};
+  bool tooSmall_ = false;
+  int64_t lastReadUs_ = 0;
 };
