@@ -100,7 +100,7 @@ void Machine::Delay(int64_t ms) {
     if (ClockNs() >= deadline) break;
     int64_t until = deadline;
     if (CurrentFrame() != lastPresented_) until = std::min(until, NextPresentNs());
-    host_->WaitUntil((until + hostBootNs_ + 999) / 1000, WaitKind::Time);
+    host_->WaitUntil((WaitLimit(until) + hostBootNs_ + 999) / 1000, WaitKind::Time);
   }
 }
 
@@ -163,6 +163,7 @@ uint8_t Machine::PortIn(uint16_t port) {
       return picMask;
     case 0x60:
       port60Polled_ = true;
+      lastPort60ReadNs_ = busNs_;
       return port60;
     case 0x3C8:
       return dacWriteIndex_;
@@ -261,9 +262,30 @@ void Machine::VideoSetBlink(uint8_t bl) {
 
 // ---- Keyboard ----
 
+// Events that arrive together still reach port 60h one at a time, as the
+// keyboard controller sends them: each take passes on at most one code. While
+// a program polls the port, each code stays there for a while, so that it sees
+// a press even when the terminal sent the release with it.
 void Machine::TakeKeyEvents() {
-  while (std::optional<KeyEvent> event = host_->PollKey()) Deliver(*event);
+  while (std::optional<KeyEvent> event = host_->PollKey()) arrivals_.push_back(*event);
+  const int64_t now = ClockNs();
+  const bool portWatched = now - lastPort60ReadNs_ < kPortWatchNs;
+  bool portChanged = false;
+  while (!arrivals_.empty()) {
+    if (arrivals_.front().scan != 0) {
+      if (portChanged || (portWatched && now - lastPortChangeNs_ < kPortHoldNs)) break;
+      portChanged = true;
+      lastPortChangeNs_ = now;
+    }
+    Deliver(arrivals_.front());
+    arrivals_.pop_front();
+  }
   RefillTypeAhead();
+}
+
+// The latest moment to wait until: soon while events wait to be passed on.
+int64_t Machine::WaitLimit(int64_t deadlineNs) {
+  return arrivals_.empty() ? deadlineNs : std::min(deadlineNs, ClockNs() + kArrivalSpacingNs);
 }
 
 // The keyboard interrupt: the controller's port, the flag byte, Ctrl-Break
@@ -307,6 +329,7 @@ void Machine::FlushKeystrokes() {
   TakeKeyEvents();
   typeAheadHead_ = typeAheadTail_ = 0;
   keystrokeQueue_.clear();
+  arrivals_.clear();
 }
 
 // A poll that found nothing. The first shows the screen at once (the program
@@ -332,7 +355,7 @@ void Machine::Block(WaitKind kind) {
     const int64_t phaseNs = kFrameNs * kFramesPerBlinkPhase;
     deadline = std::min(deadline, (ClockNs() / phaseNs + 1) * phaseNs);
   }
-  host_->WaitUntil((deadline + hostBootNs_ + 999) / 1000, kind);
+  host_->WaitUntil((WaitLimit(deadline) + hostBootNs_ + 999) / 1000, kind);
   TakeKeyEvents();
 }
 

@@ -102,10 +102,16 @@ class Machine {
  private:
   static constexpr int kTypeAheadSlots = 16;  // one slot stays free: 15 keys
   static constexpr int kIdlePollsBeforeBlock = 16;
+  static constexpr int64_t kArrivalSpacingNs = 1'000'000;
+  // A program that read port 60h this recently watches it; each code then
+  // stays there longer than a frame.
+  static constexpr int64_t kPortWatchNs = 50'000'000;
+  static constexpr int64_t kPortHoldNs = 20'000'000;
 
   void Advance(int64_t ns);
   void KeepInStep();
   void TakeKeyEvents();
+  int64_t WaitLimit(int64_t deadlineNs);
   void Deliver(const KeyEvent& event);
   void RefillTypeAhead();
   bool TypeAheadEmpty() const { return typeAheadHead_ == typeAheadTail_; }
@@ -125,10 +131,13 @@ class Machine {
   std::array<uint16_t, kTypeAheadSlots> typeAhead_{};
   int typeAheadHead_ = 0, typeAheadTail_ = 0;
   std::deque<uint16_t> keystrokeQueue_;
+  std::deque<KeyEvent> arrivals_;  // events not yet passed to the controller
   int idlePolls_ = 0;
   int clockPolls_ = 0;
   int64_t lastTickRead_ = -1;
   bool port60Polled_ = false;
+  int64_t lastPort60ReadNs_ = INT64_MIN / 2;
+  int64_t lastPortChangeNs_ = INT64_MIN / 2;
 
   uint8_t dacWriteIndex_ = 0;
   int dacComponent_ = 0;

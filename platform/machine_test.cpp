@@ -33,10 +33,23 @@ TEST_F(MachineTest, PortSixtyShowsTheLastMakeOrBreakCode) {
   EXPECT_EQ(machine.PortIn(0x60), 0x2A);
   EXPECT_EQ(machine.keyboardFlags & 0x0F, kLeftShiftFlag);
   EXPECT_FALSE(machine.KeystrokeWaiting());  // a lone Shift types nothing
-  host.At(2000, ReleaseOf(0x2A, 0));
-  machine.Delay(2);
+  host.At(30'000, ReleaseOf(0x2A, 0));
+  machine.Delay(35);
   EXPECT_EQ(machine.PortIn(0x60), 0xAA);
   EXPECT_EQ(machine.keyboardFlags & 0x0F, 0);
+}
+
+TEST_F(MachineTest, APressThatArrivesWithItsReleaseStaysAtPortSixtyWhileAProgramWatchesIt) {
+  machine.PortIn(0x60);
+  host.At(1000, PressOfChar('o', 0));
+  host.At(1000, ReleaseOf(0x18, 0));
+  machine.Delay(2);
+  EXPECT_EQ(machine.PortIn(0x60), 0x18);
+  machine.Delay(15);
+  EXPECT_EQ(machine.PortIn(0x60), 0x18);  // longer than a frame
+  machine.Delay(10);
+  EXPECT_EQ(machine.PortIn(0x60), 0x98);
+  EXPECT_EQ(machine.ReadKeystroke() & 0xFF, 'o');
 }
 
 TEST_F(MachineTest, RetraceIsTwoLinesOfEveryFrame) {

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Milliseconds until the intro has played and the colour bands wait for a
+// key: the first key typed then ends them and is echoed on the title screen.
+constexpr int kUntilTheBars = 3700;
+
 class FakeTerminal {
  public:
   FakeTerminal(const char* term, bool kitty) : kitty_(kitty) {
@@ -74,7 +78,7 @@ class FakeTerminal {
 
 TEST(TerminalProbe, KittyTerminalGetsTheKeyboardFlagsAndSynchronizedFrames) {
   FakeTerminal terminal("xterm-kitty", true);
-  terminal.Run(400);
+  terminal.Run(kUntilTheBars);
   EXPECT_NE(terminal.output.find("\x1b[>11u"), std::string::npos) << "flags 1+2+8 pushed";
   terminal.output.clear();
   // "ok" as presses and releases, with Shift held for the K.
@@ -93,7 +97,7 @@ TEST(TerminalProbe, KittyTerminalGetsTheKeyboardFlagsAndSynchronizedFrames) {
 
 TEST(TerminalProbe, PlainTerminalGetsNeither) {
   FakeTerminal terminal("xterm", false);
-  terminal.Run(400);
+  terminal.Run(kUntilTheBars);
   terminal.Send("ok");
   terminal.Run(300);
   EXPECT_NE(terminal.output.find('o'), std::string::npos);

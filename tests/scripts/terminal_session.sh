@@ -13,9 +13,15 @@ read -t 0.5 -r -d "" leftover || true
 printf "%q" "$leftover" > left'
 
 wait_for program_running
+# After the intro the colour bands run behind the logo until a key: the h
+# that ends them is the first character of the title's line read.
+wait_for 'screen | grep -q "P R O D U C T i O N S"'
+sleep 0.3
+tmux_ send-keys h
+wait_for 'screen | grep -q "BCV-APP.EXE"'
 # The title waits for a line: letters, F1 (its scan code 3Bh, ";"), Up (48h,
 # "H"), a UTF-8 character of code page 437, Backspace, Ctrl-C (ignored here).
-tmux_ send-keys hx F1 Up 'é' BSpace C-c
+tmux_ send-keys x F1 Up 'é' BSpace C-c
 wait_for '[ "$(screen | head -1)" = "hx;H" ]'
 [ "$(cursor)" = "4,0" ] || fail "cursor at $(cursor), not after the echo"
 
@@ -33,8 +39,14 @@ wait_for 'screen | grep -q "needs 80x25"'
 tmux_ resize-window -x 100 -y 30
 wait_for '[ "$(screen | head -1)" = "hx;Hz" ]'
 
+# Enter ends the title; Enter answers each of the 28 questions; the closing
+# scroller and the ten-second pause follow.
 tmux_ send-keys Enter
-wait_for '[ -f left ]' 30
+wait_for 'screen | grep -q "Handle:"'
+for i in $(seq 28); do tmux_ send-keys Enter; sleep 0.05; done
+wait_for 'screen | grep -q "PAUSiNG FOR 10 SECONDS"'
+wait_for '[ -f left ]' 40
+[ "$(wc -l < BRINE.APP)" = 39 ] || fail "BRINE.APP has $(wc -l < BRINE.APP) lines"
 [ "$(cat code)" = 0 ] || fail "exit code $(cat code)"
 diff before after >&2 || fail "terminal settings changed"
 [ "$(cat left)" = "''" ] || fail "input left for the shell: $(cat left)"

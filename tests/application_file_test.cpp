@@ -1,0 +1,166 @@
+// The built program in a pseudo-terminal and its application file: killed
+// part way through the questionnaire, every answer given so far is on the
+// disk; a file that cannot be written ends in the report box.
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/temporary_directory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The program on the far side of a pseudo-terminal of 80x25.
+class ProgramInTerminal {
+ public:
+  ProgramInTerminal() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ == 0) {
+      execl(BCV_APP_BINARY, BCV_APP_BINARY, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~ProgramInTerminal() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+
+  // Reads what the program wrote until text appears or the time is up.
+  bool WaitForOutput(const std::string& text, std::chrono::seconds limit) {
+    const auto until = Clock::now() + limit;
+    while (Clock::now() < until) {
+      Drain();
+      if (output_.find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+  void Drain() {
+    char buffer[4096];
+    for (ssize_t got; (got = read(master_, buffer, sizeof buffer)) > 0;) output_.append(buffer, size_t(got));
+  }
+  void Type(const std::string& keys) {
+    for (char c : keys) {
+      ASSERT_EQ(write(master_, &c, 1), 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      Drain();
+    }
+  }
+  // Waits for the program to end; its exit code, or -1.
+  int ExitCode(std::chrono::seconds limit) {
+    const auto until = Clock::now() + limit;
+    int status = 0;
+    while (Clock::now() < until) {
+      Drain();
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  pid_t pid_ = -1;
+  std::string output_;
+};
+
+std::string ApplicationFile() {
+  std::ifstream in("BRINE.APP", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The answers, each followed by the file lines it adds.
+struct Answer {
+  std::string keys;
+  std::string lines;
+};
+const std::vector<Answer> kAnswers = {
+    {"Corvex\r",
+     "                      - BRINECOVE APPLiCATiON GENERATOR -\r\n"
+     "                          - CODED BY: CORVEX iN '94 -\r\n\r\n\r\nHandle: Corvex\r\n"},
+    {"Dave\r", "First Name: Dave\r\n"},
+    {"5551234567", "Voice Number: (555) 123-4567\r\n"},
+    {"\r", "Data Number: (555) 123-4567\r\n"},
+    {"070475", "Date Of Birth: 07/04/75\r\n"},
+    {"dnc\r", " - DEFiNE - \r\nDNC - dnc\r\n"},
+    {"ptg\r", "PTG - ptg\r\n"},
+};
+
+// The colour bands run once the logo is up; Enter ends them and passes the title.
+void PassTheIntroAndTitle(ProgramInTerminal& program) {
+  ASSERT_TRUE(program.WaitForOutput("P R O D U C T i O N S", std::chrono::seconds(30)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  program.Type("\r");
+}
+
+class ApplicationFileOnDisk : public TemporaryDirectoryTest {};
+
+TEST_F(ApplicationFileOnDisk, EveryAnswerGivenBeforeAKillIsThere) {
+  for (size_t answered : {1u, 5u, 7u}) {
+    ASSERT_EQ(std::system("rm -f BRINE.APP"), 0);
+    ProgramInTerminal program;
+    PassTheIntroAndTitle(program);
+    std::string expected;
+    for (size_t i = 0; i < answered; ++i) {
+      program.Type(kAnswers[i].keys);
+      expected += kAnswers[i].lines;
+    }
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (ApplicationFile() != expected && Clock::now() < until) {
+      program.Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    program.Kill();
+    EXPECT_EQ(ApplicationFile(), expected) << answered << " answers";
+  }
+}
+
+TEST_F(ApplicationFileOnDisk, AFileThatCannotBeWrittenEndsInTheReportWithItsCode) {
+  const struct {
+    const char* setUp;
+    const char* keys;
+    int code;
+  } cases[] = {
+      {"mkdir BRINE.APP", "", 5},
+      {"ln -s /dev/full BRINE.APP", "Corvex\r", 101},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(std::system(("rm -rf BRINE.APP && " + std::string(c.setUp)).c_str()), 0);
+    ProgramInTerminal program;
+    PassTheIntroAndTitle(program);
+    program.Type(c.keys);
+    ASSERT_TRUE(program.WaitForOutput("Run-Time Error!", std::chrono::seconds(30))) << c.setUp;
+    program.Type("x");  // dismisses the box
+    EXPECT_EQ(program.ExitCode(std::chrono::seconds(30)), c.code) << c.setUp;
+  }
+}
+
+}  // namespace
