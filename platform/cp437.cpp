@@ -49,3 +49,16 @@ std::optional<uint8_t> UnicodeToCp437(char32_t u) {
   }
   return std::nullopt;
 }
+
+void AppendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += char(u);
+  } else if (u < 0x800) {
+    out += char(0xC0 | u >> 6);
+    out += char(0x80 | (u & 0x3F));
+  } else {
+    out += char(0xE0 | u >> 12);
+    out += char(0x80 | (u >> 6 & 0x3F));
+    out += char(0x80 | (u & 0x3F));
+  }
+}

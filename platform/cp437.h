@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // The Unicode character that shows code page 437 character c; the glyphs of
 // 1..31 and 127 included, 0 and 255 as blanks.
@@ -10,3 +11,6 @@ char32_t Cp437ToUnicode(uint8_t c);
 
 // The code page 437 character of a Unicode character, if it has one.
 std::optional<uint8_t> UnicodeToCp437(char32_t u);
+
+// Appends a character of the Basic Multilingual Plane in UTF-8.
+void AppendUtf8(std::string& out, char32_t u);

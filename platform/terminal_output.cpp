@@ -31,19 +31,6 @@ void AppendNumber(std::string& out, int value) {
   out.append(digits, end);
 }
 
-void AppendUtf8(std::string& out, char32_t u) {
-  if (u < 0x80) {
-    out += char(u);
-  } else if (u < 0x800) {
-    out += char(0xC0 | u >> 6);
-    out += char(0x80 | (u & 0x3F));
-  } else {
-    out += char(0xE0 | u >> 12);
-    out += char(0x80 | (u >> 6 & 0x3F));
-    out += char(0x80 | (u & 0x3F));
-  }
-}
-
 int SquaredDistance(Rgb8 a, Rgb8 b) {
   const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
   return dr * dr + dg * dg + db * db;

@@ -11,6 +11,9 @@
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/headless_host.h"
+#include "platform/machine.h"
+#include "platform/terminal_output.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 
@@ -31,24 +34,6 @@ const std::array<NamedImage, 6> kImages = {{
     {"credit", &creditImage, 25},
 }};
 
-// The sixteen text colours of the VGA's default palette, 8 bits a component.
-constexpr std::array<std::array<int, 3>, 16> kRgb = {{{0, 0, 0},
-                                                      {0, 0, 170},
-                                                      {0, 170, 0},
-                                                      {0, 170, 170},
-                                                      {170, 0, 0},
-                                                      {170, 0, 170},
-                                                      {170, 85, 0},
-                                                      {170, 170, 170},
-                                                      {85, 85, 85},
-                                                      {85, 85, 255},
-                                                      {85, 255, 85},
-                                                      {85, 255, 255},
-                                                      {255, 85, 85},
-                                                      {255, 85, 255},
-                                                      {255, 255, 85},
-                                                      {255, 255, 255}}};
-
 using Page = std::array<uint8_t, kPageBytes>;
 
 Page Painted(const NamedImage& named, uint8_t fill) {
@@ -60,43 +45,22 @@ Page Painted(const NamedImage& named, uint8_t fill) {
 }
 
 std::string Utf8(uint8_t character) {
-  const char32_t u = Cp437ToUnicode(character);
   std::string out;
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
+  AppendUtf8(out, Cp437ToUnicode(character));
   return out;
 }
 
-// Sends a colour only where it changes.
+// Draws the page as the terminal host would: the machine's default colours
+// through the renderer, from the top of the screen.
 void Show(const NamedImage& named) {
-  const Page page = Painted(named, 0x00);
-  for (int row = 1; row <= kTextRows; ++row) {
-    std::string line;
-    int shown = -1;
-    for (int col = 1; col <= kTextColumns; ++col) {
-      const uint8_t character = page[CellOffset(col, row)];
-      const uint8_t attribute = page[CellOffset(col, row) + 1];
-      if (attribute != shown) {
-        const auto& fg = kRgb[attribute & 0x0F];
-        const auto& bg = kRgb[(attribute >> 4) & 0x07];
-        char colours[64];
-        std::snprintf(colours, sizeof colours, "\x1b[38;2;%d;%d;%d;48;2;%d;%d;%dm", fg[0], fg[1], fg[2],
-                      bg[0], bg[1], bg[2]);
-        line += colours;
-        shown = attribute;
-      }
-      line += Utf8(character);
-    }
-    std::printf("%s\x1b[0m\n", line.c_str());
-  }
+  HeadlessHost host;
+  machine.Boot(host);
+  Frame frame = machine.CurrentFrame();
+  frame.cells = Painted(named, 0x00);
+  frame.cursorStart = 0x20;  // hidden
+  TerminalRenderer renderer(TerminalCapabilities{});
+  const std::string bytes = "\x1b[H\x1b[2J" + renderer.Render(frame) + "\x1b[0m\x1b[26;1H\x1b[?25h";
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 // A cell counts as written when two paintings onto different fills agree on it.
