@@ -1,6 +1,7 @@
 # Thin wrapper over the CMake presets. `make run` and `make test` are the two commands.
 ARGS ?=
 CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build program bench fuzz clean
 
@@ -9,7 +10,7 @@ run: program
 
 program:
 	cmake --preset program $(CMAKE_FLAGS) >/dev/null
-	cmake --build --preset program
+	cmake --build --preset program --parallel $(JOBS)
 
 build:
 	cmake --preset release $(CMAKE_FLAGS)
