@@ -13,9 +13,9 @@
 
 namespace {
 
-// Milliseconds until the intro has played and the colour bands wait for a
-// key: the first key typed then ends them and is echoed on the title screen.
-constexpr int kUntilTheBars = 3700;
+// The logo's last row: once it is drawn the colour bands start and wait for
+// a key; the first key typed then ends them and is echoed on the title screen.
+constexpr char kLogoShown[] = "P R O D U C T i O N S";
 
 class FakeTerminal {
  public:
@@ -54,6 +54,12 @@ class FakeTerminal {
       if (chunk.find("\x1b[c") != std::string::npos) Send("\x1b[?62;22c");
     }
   }
+  // Runs until the output holds text (at most 30 s), then a little longer.
+  void RunUntil(const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (output.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) Run(50);
+    Run(300);
+  }
   void Send(const std::string& bytes) {
     ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
   }
@@ -78,7 +84,7 @@ class FakeTerminal {
 
 TEST(TerminalProbe, KittyTerminalGetsTheKeyboardFlagsAndSynchronizedFrames) {
   FakeTerminal terminal("xterm-kitty", true);
-  terminal.Run(kUntilTheBars);
+  terminal.RunUntil(kLogoShown);
   EXPECT_NE(terminal.output.find("\x1b[>11u"), std::string::npos) << "flags 1+2+8 pushed";
   terminal.output.clear();
   // "ok" as presses and releases, with Shift held for the K.
@@ -97,7 +103,7 @@ TEST(TerminalProbe, KittyTerminalGetsTheKeyboardFlagsAndSynchronizedFrames) {
 
 TEST(TerminalProbe, PlainTerminalGetsNeither) {
   FakeTerminal terminal("xterm", false);
-  terminal.Run(kUntilTheBars);
+  terminal.RunUntil(kLogoShown);
   terminal.Send("ok");
   terminal.Run(300);
   EXPECT_NE(terminal.output.find('o'), std::string::npos);

@@ -15,7 +15,8 @@ printf "%q" "$leftover" > left'
 wait_for program_running
 # After the intro the colour bands run behind the logo until a key: the h
 # that ends them is the first character of the title's line read.
-wait_for 'screen | grep -q "P R O D U C T i O N S"'
+# (while the bands roll, the blanks between the letters show as half blocks)
+wait_for 'screen | grep -q "P.R.O.D.U.C.T.i.O.N.S"'
 sleep 0.3
 tmux_ send-keys h
 wait_for 'screen | grep -q "BCV-APP.EXE"'
