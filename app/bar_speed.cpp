@@ -2,6 +2,8 @@
 
 namespace {
 
+constexpr size_t kMaxTextLength = 255;
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -14,6 +16,7 @@ BarSpeed Failure(size_t index) { return {0, uint16_t(index + 1)}; }
 }  // namespace
 
 BarSpeed ParseBarSpeed(std::string_view text) {
+  text = text.substr(0, kMaxTextLength);  // a text holds at most 255 characters
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;

@@ -12,5 +12,6 @@ struct BarSpeed {
 };
 
 // Leading blanks, an optional sign, then decimal digits or "$" and
-// hexadecimal digits, within 32 bits; the value is the low 16 bits.
+// hexadecimal digits, within 32 bits; the value is the low 16 bits. Like
+// every text, the argument holds at most 255 characters.
 BarSpeed ParseBarSpeed(std::string_view text);

@@ -47,6 +47,9 @@ TEST(ParseBarSpeed, AcceptsAndRejectsLikeTheCommandLine) {
       {"--5", 0, 2},
       {"/h", 0, 1},
       {"1.5", 0, 2},
+      // The argument is a text of at most 255 characters: a longer one is
+      // cut, so a fault far out cannot give a position that wraps to 0.
+      {std::string(65535, ' ') + "x", 0, 256},
   };
   for (const Case& c : cases) {
     const BarSpeed speed = ParseBarSpeed(c.text);
