@@ -192,8 +192,9 @@ struct Edit {
     }
   }
 
+  // An empty mask has no character to delete under the cursor.
   void Delete() {
-    if (uniform) DeleteAt(n);
+    if (uniform && n <= length) DeleteAt(n);
   }
 
   void ClearSlots() {

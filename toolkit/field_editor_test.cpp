@@ -346,6 +346,18 @@ TEST_F(FieldEditorTest, LongMaskAndVariableAreCut) {
   EXPECT_EQ(field, "ABCD");
 }
 
+TEST_F(FieldEditorTest, EmptyMaskKeepsTheFieldEmpty) {
+  host.Press(PcKey::Del);
+  host.Press(PcKey::Ins);
+  host.Type("X");
+  host.Press(PcKey::Del);
+  host.Press(PcKey::End);
+  host.Type("\r");
+  EXPECT_EQ(Edit(11, 4, "abc", ""), "");
+  EXPECT_FALSE(toolkit.fieldChanged);
+  EXPECT_EQ(toolkit.lastKey, kKeyEnter);
+}
+
 TEST_F(FieldEditorTest, EscKeepsWhatWasTyped) {
   host.Type("Hi\x1B");
   EXPECT_EQ(Edit(11, 4, "old", std::string(6, ' ')), "Hid   ");
