@@ -192,8 +192,9 @@ struct Edit {
     }
   }
 
+  // An empty mask has no character to delete under the cursor.
   void Delete() {
-    if (uniform) DeleteAt(n);
+    if (uniform && n <= length) DeleteAt(n);
   }
 
   void ClearSlots() {
@@ -292,8 +293,10 @@ void EditMasked(int16_t col, int16_t row, std::string& field, std::string_view m
   edit.Draw();
   SetCursorShape(kCursorUnderline);
   edit.n = edit.SlotFrom(edit.n);
-  // No slot at or after the start: the last slot of the mask.
-  if (edit.n > edit.length) edit.n = edit.LastSlot();
+  // With no slot at or after the start the cursor waits just behind the field
+  // until the first key; in a mask without slots, and when the search from the
+  // last slot found none from position 2 on, it waits on position 1.
+  if (edit.n > edit.length && (col >= kStartFromLastSlot || edit.SlotFrom(1) > edit.length)) edit.n = 1;
 
   do {
     MoveCursor(edit.startCol + edit.n - 1, row);

@@ -333,6 +333,18 @@ TEST_F(FieldEditorTest, StartColumnOfHundredAndMore) {
   EXPECT_EQ(startCol, 20);
 }
 
+TEST_F(FieldEditorTest, StartPositionBehindTheLastSlot) {
+  // No slot at or after position 5: the cursor waits behind the field, where
+  // a digit is refused; the key loop then brings it back to position 5.
+  toolkit.editStartPos = 5;
+  host.Type("7");
+  host.Press(PcKey::Left);
+  host.Type("8");
+  EXPECT_EQ(Edit(21, 8, "", "(111)"), "(  8)");
+  EXPECT_EQ(WaitColumns(), (std::vector<int>{26, 25, 24}));
+  EXPECT_EQ(toolkit.lastKey, kKeyDown);
+}
+
 TEST_F(FieldEditorTest, LongMaskAndVariableAreCut) {
   std::string field = std::string("AB\0D", 4) + std::string(96, 'z');
   host.Type("\r");
@@ -344,6 +356,18 @@ TEST_F(FieldEditorTest, LongMaskAndVariableAreCut) {
   host.Type("\r");
   EditMasked(1, 3, field, "    ");
   EXPECT_EQ(field, "ABCD");
+}
+
+TEST_F(FieldEditorTest, EmptyMaskKeepsTheFieldEmpty) {
+  host.Press(PcKey::Del);
+  host.Press(PcKey::Ins);
+  host.Type("X");
+  host.Press(PcKey::Del);
+  host.Press(PcKey::End);
+  host.Type("\r");
+  EXPECT_EQ(Edit(11, 4, "abc", ""), "");
+  EXPECT_FALSE(toolkit.fieldChanged);
+  EXPECT_EQ(toolkit.lastKey, kKeyEnter);
 }
 
 TEST_F(FieldEditorTest, EscKeepsWhatWasTyped) {

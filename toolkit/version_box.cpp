@@ -45,6 +45,12 @@ constexpr std::string_view kNoBuildTime = "%%:%%";
 constexpr std::string_view kScrambledCredit = "\x46\x49\x5E\x29\x42\x54\x51\x25\x58\x55\x5A\x58\x46\x48";
 constexpr int16_t kHiddenSeed = -1994;
 
+// The settings hold at most 15 (versions), 8 (build date) and 5 (build time)
+// characters; a longer text is cut so that the box stays inside its spans.
+constexpr size_t kVersionWidth = 15, kBuildDateWidth = 8, kBuildTimeWidth = 5;
+
+std::string Cut(std::string_view text, size_t width) { return std::string(text.substr(0, width)); }
+
 int SpanOffset(int row) { return (row - 1) * 160 - 2; }
 
 void SaveSpans(SavedSpans& spans) {
@@ -67,16 +73,18 @@ void DrawBox() {
   WriteAt(1, 5, kBoxAttr, kReleaseLine);
   if (!toolkit.filerVersion.empty()) {
     WriteAt(1, 6, kBoxAttr, kFilerLine);
-    WriteAt(19, 6, kBoxAttr, toolkit.filerVersion);
+    WriteAt(19, 6, kBoxAttr, Cut(toolkit.filerVersion, kVersionWidth));
     WriteAt(1, 7, kBoxAttr, kBottomLine);
   } else {
     WriteAt(1, 6, kBoxAttr, kBottomLine);
   }
-  if (toolkit.buildDate != kNoBuildDate) {
-    WriteAt(18, 5, kBoxAttr, toolkit.buildDate + " ");
-    if (toolkit.buildTime != kNoBuildTime) WriteAt(27, 5, kBoxAttr, toolkit.buildTime);
+  const std::string buildDate = Cut(toolkit.buildDate, kBuildDateWidth);
+  const std::string buildTime = Cut(toolkit.buildTime, kBuildTimeWidth);
+  if (buildDate != kNoBuildDate) {
+    WriteAt(18, 5, kBoxAttr, buildDate + " ");
+    if (buildTime != kNoBuildTime) WriteAt(27, 5, kBoxAttr, buildTime);
   } else {
-    WriteAt(18, 5, kBoxAttr, toolkit.programVersion);
+    WriteAt(18, 5, kBoxAttr, Cut(toolkit.programVersion, kVersionWidth));
   }
 }
 

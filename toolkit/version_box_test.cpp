@@ -124,6 +124,31 @@ TEST_F(VersionBoxTest, BuildDateWithoutTime) {
   EXPECT_EQ(release, BoxLine({{3, "U17.8 RELEASE"}, {18, "01-05-94"}}));
 }
 
+TEST_F(VersionBoxTest, OverlongTextsAreCutToTheirSettingsLengths) {
+  const struct {
+    std::string programVersion, buildDate, buildTime, release;
+  } cases[] = {
+      {std::string(20, 'V'), "%%-%%-%%", "%%:%%", std::string(15, 'V')},
+      {"BCV APP 1.00", "1994-01-05-X", "12:34:56", "1994-01- 12:34"},
+  };
+  for (const auto& c : cases) {
+    toolkit.programVersion = c.programVersion;
+    toolkit.buildDate = c.buildDate;
+    toolkit.buildTime = c.buildTime;
+    toolkit.filerVersion = std::string(20, 'F');
+    std::vector<std::string> shown;
+    host.onStarved = [&] {
+      shown = BoxRows(5);
+      host.Type("q");
+    };
+    ShowVersionBox();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[2], BoxLine({{3, "U17.8 RELEASE"}, {18, c.release}}));
+    EXPECT_EQ(shown[3], BoxLine({{3, "B-Tree Filer   v"}, {19, std::string(15, 'F')}}));
+    ExpectRestored();
+  }
+}
+
 TEST_F(VersionBoxTest, ClosesAfterFifteenSecondsWithoutKey) {
   ShowVersionBox();
   EXPECT_GT(host.NowUs(), 14 * kSecondUs);
