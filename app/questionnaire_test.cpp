@@ -15,6 +15,7 @@
 #include "platform/dos_program.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
+#include "tests/screen_cells.h"
 #include "tests/temporary_directory.h"
 #include "toolkit/settings.h"
 
@@ -34,11 +35,6 @@ class QuestionnaireTest : public TemporaryDirectoryTest {
     }
     EXPECT_EQ(start, file.size()) << "nothing follows the last line end";
     return lines;
-  }
-  static std::string RowText(int row, int from, int to) {
-    std::string text;
-    for (int col = from; col <= to; ++col) text += char(machine.colourText[((row - 1) * 80 + col - 1) * 2]);
-    return text;
   }
 
   // Types the answers of the 28 questions, one text each.
@@ -201,7 +197,7 @@ TEST_F(QuestionnaireTest, ADirectoryInTheWayEndsInTheReportWithAccessDenied) {
   host.Type("\r");
   host.Type("x");  // dismisses the report
   EXPECT_EQ(RunProgram(host, {}, MainSequence), 5);
-  EXPECT_EQ(RowText(21, 19, 19), "5");
+  EXPECT_EQ(ScreenText(19, 21, 1), "5");
 }
 
 TEST_F(QuestionnaireTest, ALinkToAFullDeviceEndsInTheReportWithTheWriteError) {
@@ -211,7 +207,7 @@ TEST_F(QuestionnaireTest, ALinkToAFullDeviceEndsInTheReportWithTheWriteError) {
   host.Type("Corvex\r");
   host.Type("x");
   EXPECT_EQ(RunProgram(host, {}, MainSequence), 101);
-  EXPECT_EQ(RowText(21, 19, 21), "101");
+  EXPECT_EQ(ScreenText(19, 21, 3), "101");
 }
 
 }  // namespace

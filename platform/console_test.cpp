@@ -7,6 +7,7 @@
 #include "platform/dos_program.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
+#include "tests/screen_cells.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ class ConsoleTest : public ::testing::Test {
     ConsoleStart();
   }
 
-  // The characters of a screen row, columns from..to (1-based).
-  static std::string RowText(int row, int from = 1, int to = 80) {
-    std::string text;
-    for (int col = from; col <= to; ++col) text += char(machine.colourText[((row - 1) * 80 + col - 1) * 2]);
-    return text;
-  }
-  static uint8_t AttrOf(int col, int row) { return machine.colourText[((row - 1) * 80 + col - 1) * 2 + 1]; }
 
   HeadlessHost host;
 };
@@ -52,12 +46,12 @@ TEST_F(ConsoleTest, WriteHandlesControlCharactersAndWrapsAtTheWindowEdge) {
   ClearScreen();
   MoveCursor(78, 1);
   ConsoleWrite("abcd");
-  EXPECT_EQ(RowText(1, 78, 80), "abc");
-  EXPECT_EQ(RowText(2, 1, 1), "d");
+  EXPECT_EQ(ScreenText(78, 1, 3), "abc");
+  EXPECT_EQ(ScreenText(1, 2, 1), "d");
   EXPECT_EQ(CursorCol(), 2);
   EXPECT_EQ(CursorRow(), 2);
   ConsoleWrite("xy\bZ\rQ\n");
-  EXPECT_EQ(RowText(2, 1, 3), "QxZ");
+  EXPECT_EQ(ScreenText(1, 2, 3), "QxZ");
   EXPECT_EQ(CursorCol(), 2);  // a line feed keeps the column
   EXPECT_EQ(CursorRow(), 3);
   ConsoleWrite("\a");
@@ -65,7 +59,7 @@ TEST_F(ConsoleTest, WriteHandlesControlCharactersAndWrapsAtTheWindowEdge) {
   MoveCursor(1, 3);
   ConsoleWrite("\b");
   EXPECT_EQ(CursorCol(), 1);
-  EXPECT_EQ(AttrOf(80, 1), 0x1F);
+  EXPECT_EQ(ScreenAttr(80, 1), 0x1F);
 }
 
 TEST_F(ConsoleTest, LineFeedOnTheLastRowScrollsTheWindowWithABlankRowInTextAttr) {
@@ -77,15 +71,15 @@ TEST_F(ConsoleTest, LineFeedOnTheLastRowScrollsTheWindowWithABlankRowInTextAttr)
   ConsoleWrite("bottom");
   textAttr = 0x4E;
   ConsoleWrite("\r\n");
-  EXPECT_EQ(RowText(24, 1, 6), "bottom");
-  EXPECT_EQ(RowText(25), std::string(80, ' '));
-  EXPECT_EQ(AttrOf(40, 25), 0x4E);
-  EXPECT_EQ(RowText(1, 1, 3), std::string(3, ' '));
+  EXPECT_EQ(ScreenText(1, 24, 6), "bottom");
+  EXPECT_EQ(ScreenText(1, 25, 80), std::string(80, ' '));
+  EXPECT_EQ(ScreenAttr(40, 25), 0x4E);
+  EXPECT_EQ(ScreenText(1, 1, 3), std::string(3, ' '));
   EXPECT_EQ(CursorRow(), 25);
   // Writing the last cell of the screen scrolls at once.
   MoveCursor(80, 25);
   ConsoleWrite("z");
-  EXPECT_EQ(RowText(24, 80, 80), "z");
+  EXPECT_EQ(ScreenText(80, 24, 1), "z");
   EXPECT_EQ(CursorCol(), 1);
   EXPECT_EQ(CursorRow(), 25);
 }
@@ -98,13 +92,13 @@ TEST_F(ConsoleTest, WindowConfinesWritesScrollsAndPositions) {
   EXPECT_EQ(machine.cursorRow, 4);
   textAttr = 0x30;
   ClearScreen();
-  EXPECT_EQ(AttrOf(11, 5), 0x30);
-  EXPECT_EQ(AttrOf(10, 5), 0x07);
-  EXPECT_EQ(AttrOf(21, 6), 0x07);
-  EXPECT_EQ(AttrOf(11, 7), 0x07);
+  EXPECT_EQ(ScreenAttr(11, 5), 0x30);
+  EXPECT_EQ(ScreenAttr(10, 5), 0x07);
+  EXPECT_EQ(ScreenAttr(21, 6), 0x07);
+  EXPECT_EQ(ScreenAttr(11, 7), 0x07);
   ConsoleWrite("0123456789ABCDEFGHIJKLMNO");
-  EXPECT_EQ(RowText(5, 11, 20), "ABCDEFGHIJ");
-  EXPECT_EQ(RowText(6, 11, 20), "KLMNO     ");
+  EXPECT_EQ(ScreenText(11, 5, 10), "ABCDEFGHIJ");
+  EXPECT_EQ(ScreenText(11, 6, 10), "KLMNO     ");
   MoveCursor(11, 1);  // outside the window: ignored
   EXPECT_EQ(CursorCol(), 6);
   EXPECT_EQ(CursorRow(), 2);
@@ -165,8 +159,8 @@ TEST_F(ConsoleTest, ReadLineEchoesAndEndsOnTheNextRow) {
   MoveCursor(10, 6);
   host.Type("abc\bd\r");
   EXPECT_EQ(ConsoleReadLine(), "abd");
-  EXPECT_EQ(RowText(6, 10, 13), "abd ");
-  EXPECT_EQ(AttrOf(10, 6), 0x08);
+  EXPECT_EQ(ScreenText(10, 6, 4), "abd ");
+  EXPECT_EQ(ScreenAttr(10, 6), 0x08);
   EXPECT_EQ(CursorCol(), 1);
   EXPECT_EQ(CursorRow(), 7);
 }
@@ -184,9 +178,9 @@ TEST_F(ConsoleTest, ReadLineStopsAt126Characters) {
   host.Type(std::string(130, 'x') + "\r");
   EXPECT_EQ(ConsoleReadLine(), std::string(126, 'x'));
   // The echo ran on from column 10 and wrapped onto the next row.
-  EXPECT_EQ(RowText(6, 10, 80), std::string(71, 'x'));
-  EXPECT_EQ(RowText(7, 1, 55), std::string(55, 'x'));
-  EXPECT_EQ(RowText(7, 56, 56), " ");
+  EXPECT_EQ(ScreenText(10, 6, 71), std::string(71, 'x'));
+  EXPECT_EQ(ScreenText(1, 7, 55), std::string(55, 'x'));
+  EXPECT_EQ(ScreenText(56, 7, 1), " ");
 }
 
 TEST_F(ConsoleTest, ReadKeyByteGivesExtendedKeysAsZeroAndScanCode) {

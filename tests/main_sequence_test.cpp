@@ -10,15 +10,10 @@
 #include "platform/dos_program.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
+#include "tests/screen_cells.h"
 #include "tests/temporary_directory.h"
 
 namespace {
-
-std::string RowText(int row) {
-  std::string text;
-  for (int col = 0; col < 80; ++col) text += char(machine.colourText[((row - 1) * 80 + col) * 2]);
-  return text;
-}
 
 class WholeRun : public TemporaryDirectoryTest {};
 
@@ -53,8 +48,8 @@ TEST_F(WholeRun, AnIllegalBarSpeedEndsWithCodeOne) {
     host.Type("x");
     EXPECT_EQ(RunProgram(host, {argument, "5"}, MainSequence), 1) << argument;
     // The report box shows code 1 at 0000:0000.
-    EXPECT_EQ(RowText(21).substr(18, 1), "1") << argument;
-    EXPECT_EQ(RowText(22).substr(18, 9), "0000:0000") << argument;
+    EXPECT_EQ(ScreenText(1, 21, 80).substr(18, 1), "1") << argument;
+    EXPECT_EQ(ScreenText(1, 22, 80).substr(18, 9), "0000:0000") << argument;
     EXPECT_GE(host.NowUs(), 2'660'000) << "the message comes after the intro";
   }
 }
@@ -70,7 +65,7 @@ TEST_F(WholeRun, CtrlBreakDuringTheIntroEndsInTheOperatorBox) {
   host.At(500'000, CtrlBreakPress(kCtrlFlag));
   host.Type("x");  // dismisses the box
   EXPECT_EQ(RunProgram(host, {}, MainSequence), 255);
-  EXPECT_EQ(RowText(19).substr(5, 32), "Program Terminated by Operator !");
+  EXPECT_EQ(ScreenText(1, 19, 80).substr(5, 32), "Program Terminated by Operator !");
   EXPECT_FALSE(std::filesystem::exists("BRINE.APP"));
 }
 
@@ -79,7 +74,7 @@ std::string TitleRowAfterTheBars(HeadlessHost& host) {
   std::string row;
   host.onStarved = [&] {
     if (!row.empty()) return;
-    row = RowText(1);
+    row = ScreenText(1, 1, 80);
     TypeEmptyRun(host);
   };
   EXPECT_EQ(RunProgram(host, {}, MainSequence), 0);
