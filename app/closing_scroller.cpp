@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/generator_state.h"
-#include "platform/console.h"
+#include "platform/dos/console.h"
 
 namespace {
 

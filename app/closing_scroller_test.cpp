@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/generator_state.h"
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/machine/machine.h"
 #include "tests/screen_at_waits.h"
 
 namespace {

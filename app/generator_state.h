@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 // The closing scroller's text: a row of blanks, the credit, then enough
 // blanks for the credit to leave the row.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos_program.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_program.h"
+#include "platform/machine/machine.h"
 #include "tests/screen_at_waits.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/main_sequence.h"
 #include "app/usage.h"
-#include "platform/dos_program.h"
-#include "platform/terminal_host.h"
+#include "platform/dos/dos_program.h"
+#include "platform/hosts/terminal/terminal_host.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);

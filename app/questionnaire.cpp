@@ -4,9 +4,9 @@
 
 #include "app/generator_state.h"
 #include "app/questions.h"
-#include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/dos_program.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_program.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 #include "toolkit/field_editor.h"

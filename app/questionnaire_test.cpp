@@ -1,9 +1,8 @@
 #include "app/questionnaire.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,10 +10,10 @@
 #include <vector>
 
 #include "app/main_sequence.h"
-#include "platform/console.h"
-#include "platform/dos_program.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_program.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 #include "tests/screen_cells.h"
 #include "tests/temporary_directory.h"
 #include "toolkit/settings.h"
@@ -41,17 +40,14 @@ class QuestionnaireTest : public TemporaryDirectoryTest {
   static void TypeAnswers(HeadlessHost& host, const std::vector<std::string>& answers) {
     for (const std::string& answer : answers) host.Type(answer);
   }
-
 };
 
 const std::vector<std::string> kTypedAnswers = {
-    "Corvex\r",      "Dave\r",          "5551234567",     "\r",
-    "070475",        "dnc\r",           "ptg\r",          "pwa\r",
-    "tif\r",         "486DX2\r",        "A, B, C\r",      "Tidal Station\r",
-    "Second BBS\r",  "Third BBS\r",     "None\r",         "5\r",
-    "3\r",           "CODER\r",         "Yes\r",          "Sure\r",
-    "0-day\r",       "1 day\r",         "40\r",           "First line\r",
-    "Second line\r", "Third line\r",    "Fourth line\r",  "Fifth line\r",
+    "Corvex\r",      "Dave\r",       "5551234567",    "\r",           "070475",    "dnc\r",
+    "ptg\r",         "pwa\r",        "tif\r",         "486DX2\r",     "A, B, C\r", "Tidal Station\r",
+    "Second BBS\r",  "Third BBS\r",  "None\r",        "5\r",          "3\r",       "CODER\r",
+    "Yes\r",         "Sure\r",       "0-day\r",       "1 day\r",      "40\r",      "First line\r",
+    "Second line\r", "Third line\r", "Fourth line\r", "Fifth line\r",
 };
 
 // The application file of that run, line by line as the table gives it.
@@ -188,7 +184,8 @@ TEST_F(QuestionnaireTest, TheFileHoldsExactlyTheLinesOfTheAnswersGivenSoFar) {
     FAIL() << "the program should wait for the third answer";
   } catch (const VirtualTimeExceeded&) {
   }
-  EXPECT_EQ(Lines(ApplicationFile()), std::vector<std::string>(kExpectedFile.begin(), kExpectedFile.begin() + 6));
+  EXPECT_EQ(Lines(ApplicationFile()),
+            std::vector<std::string>(kExpectedFile.begin(), kExpectedFile.begin() + 6));
 }
 
 TEST_F(QuestionnaireTest, ADirectoryInTheWayEndsInTheReportWithAccessDenied) {

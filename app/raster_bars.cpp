@@ -1,7 +1,7 @@
 #include "app/raster_bars.h"
 
 #include "app/generator_state.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

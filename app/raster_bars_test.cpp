@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/generator_state.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "tests/screen_at_waits.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "app/generator_state.h"
 #include "app/intro.h"
 #include "app/raster_bars.h"
-#include "platform/console.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

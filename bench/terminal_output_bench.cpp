@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "platform/headless_host.h"
-#include "platform/machine.h"
-#include "platform/terminal_output.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/terminal/terminal_output.h"
+#include "platform/machine/machine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/host.h"
+#include "platform/machine/frame.h"
 
 // The cell buffer is a text page (kTextColumns x kTextRows, kPageBytes):
 // each cell a character byte then an attribute byte.

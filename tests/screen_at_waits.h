@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 
 struct ScreenAtWait {
   int64_t startUs;  // virtual time when the delay began

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 inline std::string ScreenText(int col, int row, int length) {
   std::string text;

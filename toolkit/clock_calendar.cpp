@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "toolkit/cursor.h"
 #include "toolkit/direct_video.h"
 #include "toolkit/settings.h"

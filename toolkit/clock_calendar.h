@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dos_clock.h"
+#include "platform/dos/dos_clock.h"
 
 // Builds toolkit.timeText from the clock in the given format letter (M, m, n,
 // or N and any other letter); when col is not 0, also draws it at (col, row)

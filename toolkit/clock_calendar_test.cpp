@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 #include "toolkit/cursor.h"
 #include "toolkit/direct_video.h"
 #include "toolkit/settings.h"

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/machine/machine.h"
 #include "toolkit/settings.h"
 
 namespace {

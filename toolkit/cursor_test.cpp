@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 #include "toolkit/settings.h"
 
 namespace {

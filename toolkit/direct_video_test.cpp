@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 #include "tests/screen_cells.h"
 #include "toolkit/settings.h"
 

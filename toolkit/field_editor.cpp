@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "toolkit/cursor.h"
 #include "toolkit/direct_video.h"
 #include "toolkit/field_text.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/dos/console.h"
 #include "toolkit/clock_calendar.h"
 #include "toolkit/cursor.h"
 #include "toolkit/direct_video.h"

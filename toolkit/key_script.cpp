@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <source_location>
 
-#include "platform/dos_files.h"
-#include "platform/dos_program.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_program.h"
 #include "toolkit/settings.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos_program.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_program.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 #include "tests/screen_cells.h"
 #include "tests/temporary_directory.h"
 #include "toolkit/settings.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_host.h"
-#include "platform/machine.h"
-#include "platform/pc_keyboard.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/pc_keyboard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "toolkit/screen_saver.h"
 
-#include "platform/console.h"
-#include "platform/dos_random.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_random.h"
 #include "toolkit/clock_calendar.h"
 #include "toolkit/cursor.h"
 #include "toolkit/direct_video.h"

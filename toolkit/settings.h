@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_program.h"
+#include "platform/dos/dos_program.h"
 
 // A procedure taking one text, held in a setting; none when null.
 using TextHook = void (*)(const std::string& text);

@@ -1,7 +1,7 @@
 #include "toolkit/termination_report.h"
 
-#include "platform/console.h"
-#include "platform/dos_program.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_program.h"
 #include "toolkit/cursor.h"
 #include "toolkit/direct_video.h"
 #include "toolkit/field_text.h"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dos_program.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_program.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
 #include "tests/screen_cells.h"
 #include "toolkit/cursor.h"
 #include "toolkit/direct_video.h"

@@ -1,7 +1,7 @@
 #include "toolkit/toolkit_init.h"
 
-#include "platform/console.h"
-#include "platform/dos_program.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_program.h"
 #include "toolkit/clock_calendar.h"
 #include "toolkit/cursor.h"
 #include "toolkit/display_detection.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/console.h"
-#include "platform/dos_program.h"
-#include "platform/dos_random.h"
+#include "platform/dos/console.h"
+#include "platform/dos/dos_program.h"
+#include "platform/dos/dos_random.h"
 #include "toolkit/clock_calendar.h"
 #include "toolkit/direct_video.h"
 #include "toolkit/key_codes.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos_program.h"
+#include "platform/dos/dos_program.h"
 #include "toolkit/cursor.h"
 #include "toolkit/toolkit_test_support.h"
 

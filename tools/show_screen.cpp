@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
-#include "platform/terminal_output.h"
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/hosts/terminal/terminal_output.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/machine.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 

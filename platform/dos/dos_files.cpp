@@ -1,0 +1,213 @@
+#include "platform/dos/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace {
+
+uint16_t ioResult = 0;
+
+struct ErrorMapping {
+  int hostError;
+  uint16_t code;
+};
+
+// Host error numbers and the DOS codes they stand for. Errors of reading and
+// writing that are not listed become the disk read or write error.
+constexpr std::array<ErrorMapping, 16> kErrorTable = {{
+    {ENOENT, kIoFileNotFound},
+    {ENOTDIR, kIoPathNotFound},
+    {ENAMETOOLONG, kIoPathNotFound},
+    {ELOOP, kIoPathNotFound},
+    {EMFILE, kIoTooManyOpenFiles},
+    {ENFILE, kIoTooManyOpenFiles},
+    {EACCES, kIoAccessDenied},
+    {EPERM, kIoAccessDenied},
+    {EISDIR, kIoAccessDenied},
+    {ETXTBSY, kIoAccessDenied},
+    {EBUSY, kIoAccessDenied},
+    {EBADF, kIoInvalidHandle},
+    {EROFS, kIoDiskWriteProtected},
+    {ENOSPC, kIoDiskWriteError},
+    {EFBIG, kIoDiskWriteError},
+    {EDQUOT, kIoDiskWriteError},
+}};
+
+void Fail(int hostError, IoOperation operation) {
+  if (ioResult == 0) ioResult = IoResultOf(hostError, operation);
+}
+
+std::string NameOf(std::string_view name) { return std::string(name); }
+
+// DOS tells a missing directory on the way (path not found) from a missing
+// file (file not found).
+void FailOpen(int hostError, std::string_view name) {
+  if (hostError == ENOENT) {
+    const size_t slash = name.rfind('/');
+    struct stat info {};
+    if (slash != std::string_view::npos && slash > 0 &&
+        stat(NameOf(name.substr(0, slash)).c_str(), &info) != 0) {
+      hostError = ENOTDIR;
+    }
+  }
+  Fail(hostError, IoOperation::Open);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= size_t(written);
+  }
+  return true;
+}
+
+bool FillBuffer(TextFile& file) {
+  if (file.position < file.buffer.size() || file.endOfData) return file.position < file.buffer.size();
+  file.buffer.resize(4096);
+  file.position = 0;
+  for (;;) {
+    const ssize_t got = read(file.fd, file.buffer.data(), file.buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      Fail(errno, IoOperation::Read);
+      file.buffer.clear();
+      file.endOfData = true;
+      return false;
+    }
+    file.buffer.resize(size_t(got));
+    if (got == 0) file.endOfData = true;
+    return got > 0;
+  }
+}
+
+}  // namespace
+
+uint16_t IoResultOf(int hostError, IoOperation operation) {
+  for (const ErrorMapping& mapping : kErrorTable) {
+    if (mapping.hostError == hostError) return mapping.code;
+  }
+  switch (operation) {
+    case IoOperation::Read:
+      return kIoDiskReadError;
+    case IoOperation::Write:
+    case IoOperation::Close:
+      return kIoDiskWriteError;
+    default:
+      return kIoHardwareFailure;
+  }
+}
+
+uint16_t LastIoError() {
+  const uint16_t code = ioResult;
+  ioResult = 0;
+  return code;
+}
+
+void ResetFileState() { ioResult = 0; }
+
+void OpenForWrite(TextFile& file, std::string_view name) {
+  file = TextFile{};
+  const int fd = open(NameOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    FailOpen(errno, name);
+    return;
+  }
+  file.fd = fd;
+  file.forWriting = true;
+}
+
+void OpenForRead(TextFile& file, std::string_view name) {
+  file = TextFile{};
+  const int fd = open(NameOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    FailOpen(errno, name);
+    return;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    Fail(EISDIR, IoOperation::Open);
+    return;
+  }
+  file.fd = fd;
+}
+
+void WriteTextLine(TextFile& file, std::string_view text) {
+  if (file.fd < 0) {
+    Fail(EBADF, IoOperation::Write);
+    return;
+  }
+  if (!file.forWriting) {
+    ioResult = ioResult ? ioResult : uint16_t(kIoFileNotOpenForOutput);
+    return;
+  }
+  std::string line(text);
+  line += "\r\n";
+  if (!WriteAll(file.fd, reinterpret_cast<const uint8_t*>(line.data()), line.size())) {
+    Fail(errno, IoOperation::Write);
+  }
+}
+
+uint8_t ReadTextChar(TextFile& file) {
+  if (file.fd < 0 || file.forWriting) {
+    ioResult = ioResult ? ioResult : uint16_t(file.fd < 0 ? kIoFileNotOpen : kIoFileNotOpenForInput);
+    return 0x1A;
+  }
+  if (!FillBuffer(file)) return 0x1A;
+  return file.buffer[file.position++];
+}
+
+bool AtEndOfFile(TextFile& file) {
+  if (file.fd < 0 || file.forWriting) return true;
+  if (!FillBuffer(file)) return true;
+  return file.buffer[file.position] == 0x1A;
+}
+
+void CloseTextFile(TextFile& file) {
+  if (file.fd < 0) {
+    Fail(EBADF, IoOperation::Close);
+    return;
+  }
+  // A device such as /dev/full cannot be synced; that is no failure.
+  if (file.forWriting && fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) {
+    Fail(errno, IoOperation::Close);
+  }
+  if (close(file.fd) != 0 && errno != EINTR) Fail(errno, IoOperation::Close);
+  file = TextFile{};
+}
+
+void SetFileAttributes(std::string_view name, uint8_t attributes) {
+  const std::string path = NameOf(name);
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) return Fail(errno, IoOperation::Other);
+  if (S_ISLNK(info.st_mode)) return Fail(EACCES, IoOperation::Other);  // never follow a link
+  mode_t mode = info.st_mode & 07777;
+  if (attributes & kAttrReadOnly) {
+    mode &= mode_t(~(S_IWUSR | S_IWGRP | S_IWOTH));
+  } else {
+    mode |= S_IWUSR;
+  }
+  if (fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
+    Fail(errno == EOPNOTSUPP ? EACCES : errno, IoOperation::Other);
+  }
+}
+
+void DeleteFile(std::string_view name) {
+  if (unlink(NameOf(name).c_str()) != 0) Fail(errno, IoOperation::Other);
+}
+
+bool FindFirstFile(std::string_view name, uint8_t mask) {
+  struct stat info {};
+  if (stat(NameOf(name).c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) return (mask & kAttrDirectory) != 0;
+  return true;
+}

@@ -1,0 +1,272 @@
+#include "platform/hosts/terminal/terminal_host.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/hosts/terminal/linux_console.h"
+#include "platform/hosts/terminal/terminal_signals.h"
+
+namespace {
+
+constexpr int64_t kProbeTimeoutUs = 500'000;
+constexpr int64_t kDrainTimeoutUs = 300'000;
+constexpr int64_t kReadIntervalUs = 1'000;        // PollKey reads the terminal at most this often
+constexpr int64_t kShiftPollIntervalUs = 10'000;  // the console's shift keys make no bytes
+
+// Kitty keyboard flags: disambiguate keys, report event types, report all
+// keys as escape codes (so also the modifiers alone).
+constexpr std::string_view kKittyPush = "\x1b[>11u";
+constexpr std::string_view kKittyPop = "\x1b[<u";
+constexpr std::string_view kPasteOn = "\x1b[?2004h";
+constexpr std::string_view kPasteOff = "\x1b[?2004l";
+constexpr std::string_view kAskAttributes = "\x1b[c";
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+KeyboardDialect DialectOfTerminal() {
+  const std::string_view term = Environment("TERM");
+  if (term == "linux") return KeyboardDialect::LinuxConsole;
+  if (term.starts_with("rxvt")) return KeyboardDialect::Rxvt;
+  return KeyboardDialect::Xterm;
+}
+
+ColourDepth ColourDepthOfTerminal() {
+  const std::string_view colorTerm = Environment("COLORTERM");
+  if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::TrueColour;
+  if (Environment("TERM").find("256color") != std::string_view::npos) return ColourDepth::Palette256;
+  return ColourDepth::Ansi16;
+}
+
+int64_t ClockUs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+std::string CursorTo(int col, int row) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost() : input_(DialectOfTerminal()) {}
+
+TerminalHost::~TerminalHost() { GiveBack(); }
+
+int TerminalHost::Run(const std::function<int(Host&)>& run) {
+  TakeOver();
+  struct GiveBackAtEnd {
+    TerminalHost* host;
+    ~GiveBackAtEnd() { host->GiveBack(); }
+  } giveBack{this};
+  return run(*this);
+}
+
+// ---- Taking the terminal and giving it back ----
+
+void TerminalHost::TakeOver() {
+  tcgetattr(in_, &saved_);
+  raw_ = saved_;
+  raw_.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  raw_.c_oflag &= ~tcflag_t(OPOST);
+  // No signals from the keyboard: Ctrl-C is Ctrl-Break and Ctrl-Z a key.
+  raw_.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw_.c_cflag = (raw_.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
+  raw_.c_cc[VMIN] = 0;  // reads never wait
+  raw_.c_cc[VTIME] = 0;
+  tcsetattr(in_, TCSANOW, &raw_);
+  active_ = true;
+  linuxConsole_ = LinuxConsoleShiftFlags(in_).has_value();
+  InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, ResumeBytes());
+
+  Probe();
+  TerminalCapabilities capabilities;
+  capabilities.colours = ColourDepthOfTerminal();
+  capabilities.synchronizedOutput = input_.replies().synchronizedOutput;
+  capabilities.linuxConsoleCursor = linuxConsole_;
+  renderer_ = TerminalRenderer(capabilities);
+  kittyKeyboard_ = input_.replies().kittyKeyboard;
+  input_.SetKittyKeyboard(kittyKeyboard_);
+  InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, ResumeBytes());
+  WriteAll(ResumeBytes());
+  std::string notice;
+  tooSmall_ = TooSmall(notice);
+  WriteAll(tooSmall_ ? notice : PageClearing());
+}
+
+// Asks whether the terminal speaks the kitty keyboard protocol and knows
+// synchronized output; the device attributes, which every terminal answers,
+// come back last. Keys typed meanwhile are kept.
+void TerminalHost::Probe() {
+  const int64_t start = NowUs();
+  std::string ask;
+  if (!linuxConsole_) ask = "\x1b[?u\x1b[?2026$p";
+  ask += kAskAttributes;
+  WriteAll(ask);
+  while (input_.replies().deviceAttributes == 0 && NowUs() - start < kProbeTimeoutUs) {
+    pollfd fd{in_, POLLIN, 0};
+    poll(&fd, 1, int((kProbeTimeoutUs - (NowUs() - start)) / 1000) + 1);
+    ReadInput();
+  }
+  answersAttributes_ = input_.replies().deviceAttributes > 0;
+}
+
+// The page stands at the top left of the normal screen: what was there
+// scrolls up into the terminal's history.
+std::string TerminalHost::PageClearing() const {
+  winsize size{};
+  ioctl(out_, TIOCGWINSZ, &size);
+  std::string bytes = "\x1b[0m" + CursorTo(0, size.ws_row > 0 ? size.ws_row - 1 : 0);
+  bytes.append(size.ws_row, '\n');
+  bytes += "\x1b[H";
+  return bytes;
+}
+
+std::string TerminalHost::ResumeBytes() const {
+  std::string bytes(kPasteOn);
+  if (kittyKeyboard_) bytes += kKittyPush;
+  return bytes;
+}
+
+std::string TerminalHost::RestoreBytes() const {
+  std::string bytes = "\x1b[?2026l";
+  if (kittyKeyboard_) bytes += kKittyPop;
+  bytes += kPasteOff;
+  bytes += linuxConsole_ ? "\x1b[0m\x1b[?0c\x1b[?25h" : "\x1b[0m\x1b[0 q\x1b[?25h";
+  return bytes;
+}
+
+// The last screen stays, the cursor where the program left it. The device
+// attributes asked once more come back behind every reply and key still on
+// their way; what is left then is dropped with the settings put back.
+void TerminalHost::GiveBack() {
+  if (!active_) return;
+  active_ = false;
+  std::string bytes = RestoreBytes() + CursorTo(lastFrame_.cursorCol, lastFrame_.cursorRow);
+  if (answersAttributes_) bytes += kAskAttributes;
+  WriteAll(bytes);
+  const int answers = input_.replies().deviceAttributes;
+  const int64_t start = NowUs();
+  while (answersAttributes_ && input_.replies().deviceAttributes == answers &&
+         NowUs() - start < kDrainTimeoutUs) {
+    pollfd fd{in_, POLLIN, 0};
+    poll(&fd, 1, int((kDrainTimeoutUs - (NowUs() - start)) / 1000) + 1);
+    ReadInput();
+  }
+  tcsetattr(in_, TCSAFLUSH, &saved_);
+  RemoveTerminalRestore();
+}
+
+// ---- Size ----
+
+bool TerminalHost::TooSmall(std::string& notice) const {
+  winsize size{};
+  if (ioctl(out_, TIOCGWINSZ, &size) != 0) return false;
+  notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25lThe terminal is " + std::to_string(size.ws_col) + "x" +
+           std::to_string(size.ws_row) + "; bcv-app needs 80x25. Please enlarge it.";
+  return size.ws_col < kTextColumns || size.ws_row < kTextRows;
+}
+
+// After a change of size (or a stop): the notice while the terminal is too
+// small, else the whole page again.
+void TerminalHost::Redraw() {
+  std::string notice;
+  tooSmall_ = TooSmall(notice);
+  renderer_.Invalidate();
+  WriteAll(tooSmall_ ? notice : "\x1b[0m\x1b[H\x1b[2J" + renderer_.Render(lastFrame_));
+}
+
+void TerminalHost::FollowTerminal() {
+  if (TakeTerminalChange()) Redraw();
+  if (linuxConsole_) {
+    if (const std::optional<uint8_t> flags = LinuxConsoleShiftFlags(in_))
+      input_.SetHeldModifiers(*flags, NowUs());
+  }
+}
+
+// ---- Time and input ----
+
+int64_t TerminalHost::NowUs() { return ClockUs(CLOCK_MONOTONIC); }
+
+int64_t TerminalHost::LocalTimeUs() {
+  const int64_t now = ClockUs(CLOCK_REALTIME);
+  const time_t seconds = time_t(now / 1'000'000);
+  tm local{};
+  localtime_r(&seconds, &local);
+  return now + int64_t(local.tm_gmtoff) * 1'000'000;
+}
+
+void TerminalHost::ReadInput() {
+  char bytes[4096];
+  for (;;) {
+    const ssize_t n = read(in_, bytes, sizeof bytes);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    if (linuxConsole_) FollowTerminal();
+    input_.Feed(std::string_view(bytes, size_t(n)), NowUs());
+    if (size_t(n) < sizeof bytes) return;
+  }
+}
+
+// Cheap: hands out decoded events, and reads the terminal at most once a
+// millisecond.
+std::optional<KeyEvent> TerminalHost::PollKey() {
+  const int64_t now = NowUs();
+  if (std::optional<KeyEvent> event = input_.Take(now)) return event;
+  if (now - lastReadUs_ < kReadIntervalUs) return std::nullopt;
+  lastReadUs_ = now;
+  FollowTerminal();
+  ReadInput();
+  input_.Timeout(now);
+  return input_.Take(now);
+}
+
+// Sleeps in poll until the deadline, or until a key event is due: a key
+// arrived, a lone Esc was told from a sequence, or a synthesised release is due.
+void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
+  for (;;) {
+    FollowTerminal();
+    const int64_t now = NowUs();
+    input_.Timeout(now);
+    const int64_t eventDue = input_.NextDeadlineUs();
+    if (eventDue <= now || deadlineUs <= now) return;
+    int64_t until = std::min(deadlineUs, eventDue);
+    if (linuxConsole_) until = std::min(until, now + kShiftPollIntervalUs);
+    const int64_t waitUs = until - now;
+    const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000 * 1000)};
+    pollfd fds[2] = {{in_, POLLIN, 0}, {TerminalChangeFd(), POLLIN, 0}};
+    if (ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr) > 0 && (fds[0].revents & POLLIN)) {
+      ReadInput();
+      lastReadUs_ = NowUs();
+    }
+  }
+}
+
+// ---- Output ----
+
+void TerminalHost::Present(const Frame& frame) {
+  lastFrame_ = frame;
+  if (tooSmall_) return;
+  const std::string bytes = renderer_.Render(frame);
+  WriteAll(bytes);
+}
+
+void TerminalHost::Beep() { WriteAll("\a"); }
+
+void TerminalHost::WriteAll(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(out_, bytes.data(), bytes.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(size_t(n));
+  }
+}

@@ -1,0 +1,58 @@
+// The host for a person at a terminal: the page drawn with escape sequences,
+// keys decoded from the terminal's input, real time.
+#pragma once
+
+#include <termios.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/hosts/host.h"
+#include "platform/hosts/terminal/terminal_input.h"
+#include "platform/hosts/terminal/terminal_output.h"
+
+class TerminalHost : public Host {
+ public:
+  TerminalHost();
+  ~TerminalHost() override;
+  TerminalHost(const TerminalHost&) = delete;
+  TerminalHost& operator=(const TerminalHost&) = delete;
+
+  // Takes over the terminal, runs the program, and gives the terminal back
+  // as it was, whatever way the program ends. Returns run's result.
+  int Run(const std::function<int(Host&)>& run);
+
+  int64_t NowUs() override;
+  int64_t LocalTimeUs() override;
+  void WaitUntil(int64_t deadlineUs, WaitKind kind) override;
+  std::optional<KeyEvent> PollKey() override;
+  void Present(const Frame& frame) override;
+  void Beep() override;
+
+ private:
+  void TakeOver();
+  void GiveBack();
+  void Probe();
+  std::string PageClearing() const;
+  // Reads what the terminal sent, without waiting.
+  void ReadInput();
+  // Follows the terminal's changes: its size, the console's shift keys.
+  void FollowTerminal();
+  bool TooSmall(std::string& notice) const;
+  void Redraw();
+  void WriteAll(std::string_view bytes);
+  std::string RestoreBytes() const;
+  std::string ResumeBytes() const;
+
+  int in_ = 0, out_ = 1;
+  bool active_ = false;
+  termios saved_{}, raw_{};
+  bool linuxConsole_ = false;
+  bool kittyKeyboard_ = false;
+  bool answersAttributes_ = false;
+  TerminalInput input_;
+  TerminalRenderer renderer_{TerminalCapabilities{}};
+  Frame lastFrame_{};
+  bool tooSmall_ = false;
+  int64_t lastReadUs_ = 0;
+};

@@ -1,0 +1,607 @@
+#include "platform/hosts/terminal/terminal_input.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/machine/cp437.h"
+
+namespace {
+
+constexpr char kEsc = 0x1B;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+constexpr size_t kLongestSequence = 64;  // anything longer is noise
+
+// Modifier bits of xterm's parameter (value - 1) and of the kitty protocol.
+constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4;
+
+// Kitty codes of keys that have no Unicode character.
+constexpr uint32_t kKittyPause = 57362;
+constexpr uint32_t kKittyKeypadFirst = 57399;  // KP_0
+constexpr uint32_t kKittyLeftShift = 57441;
+constexpr uint32_t kKittyRightMeta = 57452;
+
+uint8_t FlagsOfModifierParameter(int value) {
+  const int bits = value > 0 ? value - 1 : 0;
+  uint8_t flags = 0;
+  if (bits & kModShift) flags |= kLeftShiftFlag;
+  if (bits & kModAlt) flags |= kAltFlag;
+  if (bits & kModCtrl) flags |= kCtrlFlag;
+  return flags;
+}
+
+PcKey FunctionKey(int n) { return static_cast<PcKey>(static_cast<int>(PcKey::F1) + n - 1); }
+
+struct NumberedKey {
+  PcKey key;
+  bool shifted;
+};
+
+// The keys of CSI n ~. F11 and F12 have no place on the keyboard we model.
+std::optional<NumberedKey> NumberedKeyOf(int n, KeyboardDialect dialect) {
+  switch (n) {
+    case 1:
+    case 7:
+      return NumberedKey{PcKey::Home, false};
+    case 2:
+      return NumberedKey{PcKey::Ins, false};
+    case 3:
+      return NumberedKey{PcKey::Del, false};
+    case 4:
+    case 8:
+      return NumberedKey{PcKey::End, false};
+    case 5:
+      return NumberedKey{PcKey::PgUp, false};
+    case 6:
+      return NumberedKey{PcKey::PgDn, false};
+    default:
+      break;
+  }
+  if (n >= 11 && n <= 15) return NumberedKey{FunctionKey(n - 10), false};
+  if (n >= 17 && n <= 21) return NumberedKey{FunctionKey(n - 11), false};
+  // F11..F20 in the VT220 numbering, which skips 22, 27 and 30.
+  constexpr std::array<int, 10> kUpperKeys = {23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
+  const auto found = std::find(kUpperKeys.begin(), kUpperKeys.end(), n);
+  if (found == kUpperKeys.end()) return std::nullopt;
+  const int upper = int(found - kUpperKeys.begin()) + 11;  // F11..F20
+  const int shiftedOf = dialect == KeyboardDialect::LinuxConsole ? upper - 12 : upper - 10;
+  if (shiftedOf < 1) return std::nullopt;
+  if (dialect == KeyboardDialect::Xterm && upper <= 12) return std::nullopt;
+  return NumberedKey{FunctionKey(shiftedOf), true};
+}
+
+// The US layout's shifted characters, for keys reported by their unshifted one.
+uint32_t ShiftedCharacter(uint32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+  constexpr std::string_view kPlain = "`1234567890-=[]\\;',./";
+  constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
+  if (c < 128) {
+    const size_t at = kPlain.find(char(c));
+    if (at != std::string_view::npos) return uint8_t(kShifted[at]);
+  }
+  // Lower-case letters of code page 437 that have an upper-case partner.
+  constexpr std::array<std::pair<char32_t, char32_t>, 9> kCases = {{{U'ç', U'Ç'},
+                                                                    {U'ü', U'Ü'},
+                                                                    {U'é', U'É'},
+                                                                    {U'ä', U'Ä'},
+                                                                    {U'å', U'Å'},
+                                                                    {U'æ', U'Æ'},
+                                                                    {U'ö', U'Ö'},
+                                                                    {U'ñ', U'Ñ'},
+                                                                    {U'à', U'À'}}};
+  for (const auto& [lower, upper] : kCases) {
+    if (c == lower) return upper;
+  }
+  return c;
+}
+
+enum class Utf8 { Complete, Incomplete, Invalid };
+struct Utf8Result {
+  Utf8 status;
+  char32_t codePoint = 0;
+  size_t length = 1;
+};
+
+Utf8Result DecodeUtf8(std::string_view bytes) {
+  const auto lead = uint8_t(bytes[0]);
+  size_t length = 0;
+  char32_t value = 0;
+  if (lead < 0x80) return {Utf8::Complete, lead, 1};
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return {Utf8::Invalid};
+  }
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return {Utf8::Incomplete};
+    const auto next = uint8_t(bytes[i]);
+    if ((next & 0xC0) != 0x80) return {Utf8::Invalid};
+    value = value << 6 | (next & 0x3F);
+  }
+  return {Utf8::Complete, value, length};
+}
+
+}  // namespace
+
+struct TerminalInput::CsiSequence {
+  static constexpr int kMaxParams = 6;
+  char marker = 0;        // ? > < = before the parameters
+  char intermediate = 0;  // 0x20..0x2F
+  char final = 0;
+  // Parameters with up to three colon-separated parts; -1 where absent.
+  std::array<std::array<int, 3>, kMaxParams> params;
+  CsiSequence() {
+    for (auto& p : params) p.fill(-1);
+  }
+  int Param(int index, int part, int absent) const {
+    const int value = params[index][part];
+    return value < 0 ? absent : value;
+  }
+};
+
+// ---- Bytes in ----
+
+void TerminalInput::Feed(std::string_view bytes, int64_t nowUs) {
+  nowUs_ = nowUs;
+  const bool waiting = !unread_.empty();
+  unread_.append(bytes);
+  bool used = false;
+  while (!unread_.empty()) {
+    const size_t n = DecodeOne(unread_, false);
+    if (n == 0) break;
+    unread_.erase(0, n);
+    used = true;
+  }
+  if (used || !waiting) unreadSinceUs_ = nowUs;
+}
+
+void TerminalInput::Timeout(int64_t nowUs) {
+  nowUs_ = nowUs;
+  if (unread_.empty() || nowUs - unreadSinceUs_ < kEscTimeoutUs) return;
+  while (!unread_.empty()) unread_.erase(0, std::max<size_t>(1, DecodeOne(unread_, true)));
+}
+
+size_t TerminalInput::DecodeOne(std::string_view bytes, bool final) {
+  if (inPaste_) return DecodePaste(bytes, final);
+  if (bytes[0] == kEsc) return DecodeEscape(bytes, final);
+  return DecodeText(bytes, final, 0);
+}
+
+size_t TerminalInput::DecodeEscape(std::string_view bytes, bool final) {
+  if (bytes.size() == 1) {
+    if (final) HandlePcKey(PcKey::Esc, 0, EventType::Press, false);
+    return final ? 1 : 0;
+  }
+  switch (bytes[1]) {
+    case '[':
+      return DecodeCsi(bytes, final, 0);
+    case 'O':
+      return DecodeSs3(bytes, final, 0);
+    case kEsc: {
+      // Alt with a key that sends a sequence (rxvt), or Esc typed twice.
+      if (bytes.size() == 2 && !final) return 0;
+      if (bytes.size() > 2 && bytes[2] == '[') {
+        const size_t n = DecodeCsi(bytes.substr(1), final, kAltFlag);
+        return n == 0 ? 0 : n + 1;
+      }
+      if (bytes.size() > 2 && bytes[2] == 'O') {
+        const size_t n = DecodeSs3(bytes.substr(1), final, kAltFlag);
+        return n == 0 ? 0 : n + 1;
+      }
+      HandlePcKey(PcKey::Esc, 0, EventType::Press, false);
+      return 1;
+    }
+    default: {
+      const size_t n = DecodeText(bytes.substr(1), final, kAltFlag);
+      return n == 0 ? 0 : n + 1;
+    }
+  }
+}
+
+size_t TerminalInput::DecodeText(std::string_view bytes, bool final, uint8_t extraFlags) {
+  const auto byte = uint8_t(bytes[0]);
+  if (byte < 0x20 || byte == 0x7F) {
+    HandleControlByte(byte, extraFlags);
+    return 1;
+  }
+  const Utf8Result utf8 = DecodeUtf8(bytes);
+  if (utf8.status == Utf8::Incomplete) return final ? bytes.size() : 0;
+  if (utf8.status == Utf8::Invalid) return 1;
+  if (const std::optional<uint8_t> c = UnicodeToCp437(utf8.codePoint)) {
+    const uint8_t shift = KeyForChar(*c).shifted ? kLeftShiftFlag : 0;
+    HandleCharacter(*c, uint8_t(extraFlags | shift), EventType::Press, false);
+  }
+  return utf8.length;
+}
+
+size_t TerminalInput::DecodeCsi(std::string_view bytes, bool final, uint8_t extraFlags) {
+  // The Linux console's F1..F5: CSI [ A .. CSI [ E.
+  if (bytes.size() >= 3 && bytes[2] == '[') {
+    if (bytes.size() == 3) return final ? 3 : 0;
+    if (bytes[3] >= 'A' && bytes[3] <= 'E') {
+      HandlePcKey(FunctionKey(bytes[3] - 'A' + 1), extraFlags, EventType::Press, false);
+    }
+    return 4;
+  }
+  CsiSequence csi;
+  int param = 0, part = 0;
+  for (size_t i = 2; i < bytes.size() && i < kLongestSequence; ++i) {
+    const char c = bytes[i];
+    if (c >= '0' && c <= '9') {
+      int& value = csi.params[param][part];
+      value = std::min(std::max(value, 0) * 10 + (c - '0'), 0xFFFFFF);
+    } else if (c == ';') {
+      param = std::min(param + 1, CsiSequence::kMaxParams - 1);
+      part = 0;
+    } else if (c == ':') {
+      part = std::min(part + 1, 2);
+    } else if (c >= '<' && c <= '?') {
+      if (i == 2) csi.marker = c;
+    } else if (c == '$' && csi.marker == 0) {
+      csi.final = c;  // rxvt's Shift suffix ends the sequence
+    } else if (c >= 0x20 && c <= 0x2F) {
+      csi.intermediate = c;
+    } else if (c >= 0x40 && c <= 0x7E) {
+      csi.final = c;
+    } else {
+      return i;  // broken off: drop what came so far
+    }
+    if (csi.final != 0) {
+      HandleCsi(csi, extraFlags);
+      return i + 1;
+    }
+  }
+  if (bytes.size() >= kLongestSequence) return bytes.size();
+  if (!final) return 0;
+  // Alt-[ is ESC [ followed by nothing.
+  if (bytes.size() == 2) HandleCharacter('[', kAltFlag, EventType::Press, false);
+  return bytes.size();
+}
+
+size_t TerminalInput::DecodeSs3(std::string_view bytes, bool final, uint8_t extraFlags) {
+  size_t i = 2;
+  int modifiers = 1;
+  while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') modifiers = bytes[i++] - '0';
+  if (i >= bytes.size()) {
+    if (!final) return 0;
+    if (bytes.size() == 2) HandleCharacter('O', kAltFlag | kLeftShiftFlag, EventType::Press, false);
+    return bytes.size();
+  }
+  const uint8_t flags = uint8_t(extraFlags | FlagsOfModifierParameter(modifiers));
+  const char c = bytes[i];
+  constexpr std::string_view kArrows = "ABCD", kCtrlArrows = "abcd", kKeypad = "pqrstuvwxyjklmno";
+  constexpr std::array<PcKey, 4> kArrowKeys = {PcKey::Up, PcKey::Down, PcKey::Right, PcKey::Left};
+  constexpr std::string_view kKeypadChars = "0123456789*+,-./";
+  if (const size_t at = kArrows.find(c); at != std::string_view::npos) {
+    HandlePcKey(kArrowKeys[at], flags, EventType::Press, false);
+  } else if (const size_t ctrlAt = kCtrlArrows.find(c); ctrlAt != std::string_view::npos) {
+    HandlePcKey(kArrowKeys[ctrlAt], flags | kCtrlFlag, EventType::Press, false);
+  } else if (c >= 'P' && c <= 'S') {
+    HandlePcKey(FunctionKey(c - 'P' + 1), flags, EventType::Press, false);
+  } else if (c == 'H' || c == 'F') {
+    HandlePcKey(c == 'H' ? PcKey::Home : PcKey::End, flags, EventType::Press, false);
+  } else if (c == 'M') {
+    HandlePcKey(PcKey::Enter, flags, EventType::Press, false);
+  } else if (const size_t padAt = kKeypad.find(c); padAt != std::string_view::npos) {
+    HandleCharacter(uint8_t(kKeypadChars[padAt]), flags, EventType::Press, false);
+  }
+  return i + 1;
+}
+
+size_t TerminalInput::DecodePaste(std::string_view bytes, bool final) {
+  const size_t end = bytes.find(kPasteEnd);
+  if (end != std::string_view::npos) {
+    PasteText(bytes.substr(0, end));
+    inPaste_ = false;
+    pasteAfterCr_ = false;
+    return end + kPasteEnd.size();
+  }
+  // Keep back what may be the start of the end marker or of a character.
+  size_t usable = bytes.size();
+  if (!final) {
+    const size_t tailStart = bytes.size() >= kPasteEnd.size() ? bytes.size() - kPasteEnd.size() + 1 : 0;
+    const size_t esc = bytes.find(kEsc, tailStart);
+    if (esc != std::string_view::npos && kPasteEnd.starts_with(bytes.substr(esc))) usable = esc;
+    for (size_t lead = usable; lead > 0 && usable - lead < 4; --lead) {
+      const auto byte = uint8_t(bytes[lead - 1]);
+      if ((byte & 0xC0) == 0x80) continue;
+      if (DecodeUtf8(bytes.substr(lead - 1, usable - lead + 1)).status == Utf8::Incomplete) usable = lead - 1;
+      break;
+    }
+  }
+  PasteText(bytes.substr(0, usable));
+  return usable;
+}
+
+// Pasted text arrives as typed keys, each released at once; line ends are Enter.
+void TerminalInput::PasteText(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Result utf8 = DecodeUtf8(text.substr(i));
+    i += utf8.status == Utf8::Complete ? utf8.length : 1;
+    if (utf8.status != Utf8::Complete) continue;
+    const char32_t u = utf8.codePoint;
+    const bool lineFeedAfterCr = u == '\n' && pasteAfterCr_;
+    pasteAfterCr_ = u == '\r';
+    if (u == '\r' || (u == '\n' && !lineFeedAfterCr)) {
+      Emit(PressOf(PcKey::Enter, FlagsFor(0)), EventType::Press, false, 0);
+    } else if (u == '\t') {
+      Emit(PressOf(PcKey::Tab, FlagsFor(0)), EventType::Press, false, 0);
+    } else if (u >= 0x20 && u != 0x7F) {
+      if (const std::optional<uint8_t> c = UnicodeToCp437(u)) {
+        Emit(PressOfChar(*c, FlagsFor(0)), EventType::Press, false, 0);
+      }
+    }
+  }
+}
+
+// ---- Sequences to keys ----
+
+void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
+  if (csi.marker == '?') {
+    if (csi.final == 'u') replies_.kittyKeyboard = true;
+    if (csi.final == 'c') ++replies_.deviceAttributes;
+    if (csi.final == 'y' && csi.intermediate == '$' && csi.Param(0, 0, 0) == 2026) {
+      const int state = csi.Param(1, 0, 0);
+      replies_.synchronizedOutput = state >= 1 && state <= 3;
+    }
+    return;
+  }
+  if (csi.marker != 0) return;
+  uint8_t flags = uint8_t(extraFlags | FlagsOfModifierParameter(csi.Param(1, 0, 1)));
+  const int eventPart = csi.Param(1, 1, 1);
+  const EventType type = eventPart == 3   ? EventType::Release
+                         : eventPart == 2 ? EventType::Repeat
+                                          : EventType::Press;
+  const bool reportsRelease = kitty_;
+  const int number = csi.Param(0, 0, 1);
+  switch (csi.final) {
+    case '~':
+      if (number == 200) {
+        inPaste_ = true;
+      } else if (number == 27) {  // xterm's modifyOtherKeys: CSI 27 ; modifiers ; code ~
+        HandleKey(uint32_t(csi.Param(2, 0, 0)), flags, EventType::Press, false);
+      } else {
+        HandleNumberedKey(number, flags, type, reportsRelease);
+      }
+      return;
+    case '$':
+    case '^':
+    case '@':  // rxvt: Shift, Ctrl, Ctrl-Shift
+      if (csi.final != '^') flags |= kLeftShiftFlag;
+      if (csi.final != '$') flags |= kCtrlFlag;
+      HandleNumberedKey(number, flags, EventType::Press, false);
+      return;
+    case 'u':
+      HandleKey(uint32_t(number), flags, type, reportsRelease);
+      return;
+    case 'Z':
+      HandlePcKey(PcKey::Tab, flags | kLeftShiftFlag, type, reportsRelease);
+      return;
+    default:
+      break;
+  }
+  constexpr std::string_view kLetters = "ABCDHFPQRS", kShiftedArrows = "abcd";
+  constexpr std::array<PcKey, 10> kLetterKeys = {PcKey::Up,   PcKey::Down, PcKey::Right, PcKey::Left,
+                                                 PcKey::Home, PcKey::End,  PcKey::F1,    PcKey::F2,
+                                                 PcKey::F3,   PcKey::F4};
+  if (const size_t at = kLetters.find(csi.final); at != std::string_view::npos) {
+    HandlePcKey(kLetterKeys[at], flags, type, reportsRelease);
+  } else if (const size_t shiftedAt = kShiftedArrows.find(csi.final); shiftedAt != std::string_view::npos) {
+    HandlePcKey(kLetterKeys[shiftedAt], flags | kLeftShiftFlag, EventType::Press, false);
+  }
+}
+
+void TerminalInput::HandleNumberedKey(int number, uint8_t flags, EventType type, bool reportsRelease) {
+  if (number == 13) {  // kitty's F3
+    HandlePcKey(PcKey::F3, flags, type, reportsRelease);
+    return;
+  }
+  if (const std::optional<NumberedKey> key = NumberedKeyOf(number, dialect_)) {
+    HandlePcKey(key->key, key->shifted ? uint8_t(flags | kLeftShiftFlag) : flags, type, reportsRelease);
+  }
+}
+
+void TerminalInput::HandleControlByte(uint8_t byte, uint8_t flags) {
+  switch (byte) {
+    case 0x03:
+      HandleCtrlBreak(flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x0D:
+      HandlePcKey(PcKey::Enter, flags, EventType::Press, false);
+      return;
+    case 0x09:
+      HandlePcKey(PcKey::Tab, flags, EventType::Press, false);
+      return;
+    case 0x08:
+    case 0x7F:
+      HandlePcKey(PcKey::Backspace, flags, EventType::Press, false);
+      return;
+    case 0x1B:
+      HandlePcKey(PcKey::Esc, flags, EventType::Press, false);
+      return;
+    case 0x00:
+      HandleCharacter('2', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x1C:
+      HandleCharacter('\\', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x1D:
+      HandleCharacter(']', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x1E:
+      HandleCharacter('6', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    case 0x1F:
+      HandleCharacter('-', flags | kCtrlFlag, EventType::Press, false);
+      return;
+    default:
+      HandleCharacter(uint8_t('a' + byte - 1), flags | kCtrlFlag, EventType::Press, false);
+      return;
+  }
+}
+
+void TerminalInput::HandleKey(uint32_t code, uint8_t flags, EventType type, bool reportsRelease) {
+  switch (code) {
+    case 27:
+      HandlePcKey(PcKey::Esc, flags, type, reportsRelease);
+      return;
+    case 13:
+      HandlePcKey(PcKey::Enter, flags, type, reportsRelease);
+      return;
+    case 9:
+      HandlePcKey(PcKey::Tab, flags, type, reportsRelease);
+      return;
+    case 8:
+    case 127:
+      HandlePcKey(PcKey::Backspace, flags, type, reportsRelease);
+      return;
+    case kKittyPause:
+      if (flags & kCtrlFlag) HandleCtrlBreak(flags, type, reportsRelease);
+      return;
+    default:
+      break;
+  }
+  if (code >= kKittyLeftShift && code <= kKittyRightMeta) {
+    HandleModifierKey(code, type);
+    return;
+  }
+  // The numeric keypad: KP_0 .. KP_ADD, KP_ENTER, KP_EQUAL, KP_SEPARATOR,
+  // then its cursor keys.
+  constexpr std::string_view kKeypadChars = "0123456789./*-+\r=,";
+  constexpr std::array<PcKey, 10> kKeypadKeys = {PcKey::Left, PcKey::Right, PcKey::Up,   PcKey::Down,
+                                                 PcKey::PgUp, PcKey::PgDn,  PcKey::Home, PcKey::End,
+                                                 PcKey::Ins,  PcKey::Del};
+  if (code >= kKittyKeypadFirst && code < kKittyKeypadFirst + kKeypadChars.size() + kKeypadKeys.size()) {
+    const uint32_t offset = code - kKittyKeypadFirst;
+    if (offset >= kKeypadChars.size()) {
+      HandlePcKey(kKeypadKeys[offset - kKeypadChars.size()], flags, type, reportsRelease);
+    } else if (kKeypadChars[offset] == '\r') {
+      HandlePcKey(PcKey::Enter, flags, type, reportsRelease);
+    } else {
+      HandleCharacter(uint8_t(kKeypadChars[offset]), flags, type, reportsRelease);
+    }
+    return;
+  }
+  if (code >= 0xE000 && code <= 0xF8FF) return;  // other functional keys: none on a PC keyboard
+  if ((flags & kCtrlFlag) && (code == 'c' || code == 'C')) {
+    HandleCtrlBreak(flags, type, reportsRelease);
+    return;
+  }
+  const uint32_t shown = (flags & kLeftShiftFlag) ? ShiftedCharacter(code) : code;
+  if (const std::optional<uint8_t> c = UnicodeToCp437(shown))
+    HandleCharacter(*c, flags, type, reportsRelease);
+}
+
+void TerminalInput::HandleModifierKey(uint32_t code, EventType type) {
+  // Left Shift, Ctrl, Alt, then Super, Hyper and Meta; then the right ones.
+  const uint32_t index = code - kKittyLeftShift;
+  const uint32_t side = index / 6, kind = index % 6;
+  if (kind > 2) return;
+  constexpr std::array<uint8_t, 3> kScans = {kScanLeftShift, kScanCtrl, kScanAlt};
+  const uint8_t scan = (kind == 0 && side == 1) ? kScanRightShift : kScans[kind];
+  const uint8_t bit = uint8_t(1 << (side * 3 + kind));
+  if (type == EventType::Release) {
+    kittyHeld_ &= uint8_t(~bit);
+    Queue(ReleaseOf(scan, KittyHeldFlags()), nowUs_);
+    return;
+  }
+  kittyHeld_ |= bit;
+  KeyEvent press;
+  press.scan = scan;
+  press.shiftFlags = KittyHeldFlags();
+  Queue(press, nowUs_);
+}
+
+void TerminalInput::HandleCharacter(uint8_t c, uint8_t flags, EventType type, bool reportsRelease) {
+  KeyEvent press = PressOfChar(c, KeystrokeFlags(flags));
+  press.shiftFlags = FlagsFor(flags);
+  Emit(press, type, reportsRelease);
+}
+
+void TerminalInput::HandlePcKey(PcKey key, uint8_t flags, EventType type, bool reportsRelease) {
+  KeyEvent press = PressOf(key, KeystrokeFlags(flags));
+  press.shiftFlags = FlagsFor(flags);
+  Emit(press, type, reportsRelease);
+}
+
+void TerminalInput::HandleCtrlBreak(uint8_t flags, EventType type, bool reportsRelease) {
+  Emit(CtrlBreakPress(FlagsFor(flags)), type, reportsRelease);
+}
+
+void TerminalInput::SetHeldModifiers(uint8_t shiftFlags, int64_t nowUs) {
+  nowUs_ = nowUs;
+  constexpr std::array<std::pair<uint8_t, uint8_t>, 4> kKeys = {{{kRightShiftFlag, kScanRightShift},
+                                                                 {kLeftShiftFlag, kScanLeftShift},
+                                                                 {kCtrlFlag, kScanCtrl},
+                                                                 {kAltFlag, kScanAlt}}};
+  for (const auto& [bit, scan] : kKeys) {
+    if ((consoleHeld_ & bit) == (shiftFlags & bit)) continue;
+    consoleHeld_ ^= bit;
+    if (consoleHeld_ & bit) {
+      KeyEvent press;
+      press.scan = scan;
+      press.shiftFlags = consoleHeld_;
+      Queue(press, nowUs);
+    } else {
+      Queue(ReleaseOf(scan, consoleHeld_), nowUs);
+    }
+  }
+}
+
+// ---- Events out ----
+
+uint8_t TerminalInput::KittyHeldFlags() const {
+  uint8_t flags = 0;
+  if (kittyHeld_ & 0x01) flags |= kLeftShiftFlag;
+  if (kittyHeld_ & 0x08) flags |= kRightShiftFlag;
+  if (kittyHeld_ & 0x12) flags |= kCtrlFlag;
+  if (kittyHeld_ & 0x24) flags |= kAltFlag;
+  return flags;
+}
+
+// The kitty protocol reports the modifier keys themselves, so the flag byte
+// follows them; elsewhere it follows the key's own modifiers and, on the
+// Linux console, the keys the console holds.
+uint8_t TerminalInput::KeystrokeFlags(uint8_t sequenceFlags) const {
+  return kitty_ ? sequenceFlags : uint8_t(sequenceFlags | consoleHeld_);
+}
+
+uint8_t TerminalInput::FlagsFor(uint8_t sequenceFlags) const {
+  return kitty_ ? KittyHeldFlags() : uint8_t(sequenceFlags | consoleHeld_);
+}
+
+void TerminalInput::Emit(const KeyEvent& press, EventType type, bool reportsRelease, int64_t releaseAfterUs) {
+  if (type == EventType::Release) {
+    Queue(ReleaseOf(press.scan, FlagsFor(0)), nowUs_);
+    return;
+  }
+  Queue(press, nowUs_);
+  if (!reportsRelease) Queue(ReleaseOf(press.scan, FlagsFor(0)), nowUs_ + releaseAfterUs);
+}
+
+// Events leave in order: a new event brings forward a synthesised release
+// still waiting before it.
+void TerminalInput::Queue(const KeyEvent& event, int64_t dueUs) {
+  for (auto it = queue_.rbegin(); it != queue_.rend() && it->dueUs > dueUs; ++it) it->dueUs = dueUs;
+  queue_.push_back({dueUs, event});
+}
+
+std::optional<KeyEvent> TerminalInput::Take(int64_t nowUs) {
+  if (queue_.empty() || queue_.front().dueUs > nowUs) return std::nullopt;
+  const KeyEvent event = queue_.front().event;
+  queue_.pop_front();
+  return event;
+}
+
+int64_t TerminalInput::NextDeadlineUs() const {
+  int64_t deadline = kNever;
+  if (!queue_.empty()) deadline = queue_.front().dueUs;
+  if (!unread_.empty()) deadline = std::min(deadline, unreadSinceUs_ + kEscTimeoutUs);
+  return deadline;
+}

@@ -1,0 +1,111 @@
+// The terminal's input decoded into PC key events: the byte sequences of
+// xterm, VT220, rxvt, the Linux console and the kitty keyboard protocol,
+// UTF-8 text, bracketed paste, and the terminal's answers to our queries.
+// A pure object: bytes and time go in, events come out; no file inside.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/hosts/host.h"
+#include "platform/machine/pc_keyboard.h"
+
+// Where the terminal's function-key numbers differ, whose numbering to use.
+enum class KeyboardDialect {
+  Xterm,         // CSI 23~/24~ are F11/F12, CSI 25~..34~ the VT220 F13..F20
+  Rxvt,          // Shift-F1..F10 are F11..F20 (CSI 23~..34~)
+  LinuxConsole,  // Shift-F1..F8 are F13..F20 (CSI 25~..34~), F1..F5 are CSI [A..[E
+};
+
+// What the terminal said about itself.
+struct TerminalReplies {
+  bool kittyKeyboard = false;       // answered CSI ? u
+  bool synchronizedOutput = false;  // knows mode 2026
+  int deviceAttributes = 0;         // primary device attribute answers seen
+};
+
+class TerminalInput {
+ public:
+  // A lone Esc is told from the start of a sequence by this pause.
+  static constexpr int64_t kEscTimeoutUs = 40'000;
+  // Where the terminal reports no releases, a press is released this late.
+  static constexpr int64_t kReleaseAfterUs = 100'000;
+  static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+
+  explicit TerminalInput(KeyboardDialect dialect = KeyboardDialect::Xterm) : dialect_(dialect) {}
+
+  // The terminal now reports presses, repeats and releases of every key,
+  // modifiers included (kitty keyboard flags 1, 2 and 8).
+  void SetKittyKeyboard(bool on) { kitty_ = on; }
+
+  void Feed(std::string_view bytes, int64_t nowUs);
+  // Resolves an unfinished sequence whose pause has passed: a lone Esc, or
+  // Alt with the key that followed it.
+  void Timeout(int64_t nowUs);
+  // The Shift, Ctrl and Alt keys held, as the Linux console reports them
+  // (BIOS flag bits); changes become presses and releases of those keys.
+  void SetHeldModifiers(uint8_t shiftFlags, int64_t nowUs);
+
+  // The next event that is due.
+  std::optional<KeyEvent> Take(int64_t nowUs);
+  // When Take or Timeout next has something to do; kNever when nothing waits.
+  int64_t NextDeadlineUs() const;
+
+  const TerminalReplies& replies() const { return replies_; }
+
+ private:
+  enum class EventType { Press, Repeat, Release };
+  struct Pending {
+    int64_t dueUs;
+    KeyEvent event;
+  };
+  struct CsiSequence;
+
+  // Each Decode step takes one item from the start of bytes and returns the
+  // bytes it used, or 0 when the item is not complete yet. With final set
+  // (the pause has passed) an unfinished item is resolved or dropped.
+  size_t DecodeOne(std::string_view bytes, bool final);
+  size_t DecodeEscape(std::string_view bytes, bool final);
+  size_t DecodeText(std::string_view bytes, bool final, uint8_t extraFlags);
+  size_t DecodeCsi(std::string_view bytes, bool final, uint8_t extraFlags);
+  size_t DecodeSs3(std::string_view bytes, bool final, uint8_t extraFlags);
+  size_t DecodePaste(std::string_view bytes, bool final);
+  void PasteText(std::string_view text);
+
+  void HandleCsi(const CsiSequence& csi, uint8_t extraFlags);
+  void HandleControlByte(uint8_t byte, uint8_t flags);
+  // A key by its kitty code: a Unicode character or a functional key.
+  void HandleKey(uint32_t code, uint8_t flags, EventType type, bool reportsRelease);
+  void HandleNumberedKey(int number, uint8_t flags, EventType type, bool reportsRelease);
+  void HandleModifierKey(uint32_t code, EventType type);
+  void HandleCharacter(uint8_t c, uint8_t flags, EventType type, bool reportsRelease);
+  void HandlePcKey(PcKey key, uint8_t flags, EventType type, bool reportsRelease);
+  void HandleCtrlBreak(uint8_t flags, EventType type, bool reportsRelease);
+
+  // Queues a press (or repeat) with its release: the terminal's own, or one
+  // synthesised releaseAfterUs later.
+  void Emit(const KeyEvent& press, EventType type, bool reportsRelease,
+            int64_t releaseAfterUs = kReleaseAfterUs);
+  void Queue(const KeyEvent& event, int64_t dueUs);
+  // The modifiers that a key's keystroke is made with, and the BIOS flag
+  // byte shown with it.
+  uint8_t KeystrokeFlags(uint8_t sequenceFlags) const;
+  uint8_t FlagsFor(uint8_t sequenceFlags) const;
+  uint8_t KittyHeldFlags() const;
+
+  KeyboardDialect dialect_;
+  bool kitty_ = false;
+  bool inPaste_ = false;
+  bool pasteAfterCr_ = false;  // a pasted LF after CR is the same line end
+  std::string unread_;         // bytes of an unfinished item
+  int64_t unreadSinceUs_ = 0;
+  int64_t nowUs_ = 0;
+  uint8_t consoleHeld_ = 0;  // from the Linux console
+  uint8_t kittyHeld_ = 0;    // modifier keys held, one bit per key
+  std::deque<Pending> queue_;
+  TerminalReplies replies_;
+};

@@ -1,0 +1,292 @@
+#include "platform/hosts/terminal/terminal_output.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/machine/cp437.h"
+
+namespace {
+
+constexpr int kLinesPerRow = kVisibleScanLines / kTextRows;  // 16
+constexpr int kLinesPerHalf = kLinesPerRow / 2;
+// Writing over a few unchanged cells is shorter than a cursor move.
+constexpr int kLongestOverwrittenGap = 3;
+
+constexpr uint8_t kLowerHalfBlock = 220, kUpperHalfBlock = 223;
+
+Rgb8 ToRgb8(Rgb6 c) {
+  auto level = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
+  return {level(c.r), level(c.g), level(c.b)};
+}
+
+bool IsBlank(uint8_t c) { return c == 0 || c == ' ' || c == 255; }
+
+// Glyphs outside ASCII, box drawing and blocks: symbols that some fonts
+// draw two columns wide. After one, the cursor column is not trusted.
+bool WidthUncertain(char32_t glyph) { return glyph >= 0x2000 && !(glyph >= 0x2500 && glyph <= 0x259F); }
+
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+int SquaredDistance(Rgb8 a, Rgb8 b) {
+  const int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+  return dr * dr + dg * dg + db * db;
+}
+
+// The 16 ANSI colours as a VGA shows them, in ANSI order.
+constexpr std::array<Rgb8, 16> kAnsiColours = {{
+    {0, 0, 0},
+    {170, 0, 0},
+    {0, 170, 0},
+    {170, 85, 0},
+    {0, 0, 170},
+    {170, 0, 170},
+    {0, 170, 170},
+    {170, 170, 170},
+    {85, 85, 85},
+    {255, 85, 85},
+    {85, 255, 85},
+    {255, 255, 85},
+    {85, 85, 255},
+    {255, 85, 255},
+    {85, 255, 255},
+    {255, 255, 255},
+}};
+
+uint32_t NearestAnsi(Rgb8 c) {
+  uint32_t best = 0;
+  for (uint32_t i = 1; i < kAnsiColours.size(); ++i) {
+    if (SquaredDistance(c, kAnsiColours[i]) < SquaredDistance(c, kAnsiColours[best])) best = i;
+  }
+  return best;
+}
+
+// The nearest colour of the 6x6x6 cube and the grey ramp of the 256-colour
+// palette (16..255; the first 16 follow the terminal's theme).
+uint32_t NearestOf256(Rgb8 c) {
+  constexpr std::array<int, 6> kLevels = {0, 95, 135, 175, 215, 255};
+  auto step = [](int v) { return v < 48 ? 0 : v < 115 ? 1 : (v - 35) / 40; };
+  const int r = step(c.r), g = step(c.g), b = step(c.b);
+  const Rgb8 cube{uint8_t(kLevels[r]), uint8_t(kLevels[g]), uint8_t(kLevels[b])};
+  const int average = (c.r + c.g + c.b) / 3;
+  const int grey = average < 8 ? 0 : average > 238 ? 23 : (average - 3) / 10;
+  const auto greyLevel = uint8_t(8 + grey * 10);
+  const Rgb8 greyColour{greyLevel, greyLevel, greyLevel};
+  if (SquaredDistance(c, greyColour) < SquaredDistance(c, cube)) return uint32_t(232 + grey);
+  return uint32_t(16 + r * 36 + g * 6 + b);
+}
+
+// The mean colour of attribute colour 0 over count scan lines from first.
+Rgb8 MeanColour0(const Frame& frame, int first, int count) {
+  int r = 0, g = 0, b = 0;
+  for (int line = first; line < first + count; ++line) {
+    const Rgb8 c = ToRgb8(frame.colour0Lines[line]);
+    r += c.r;
+    g += c.g;
+    b += c.b;
+  }
+  auto mean = [count](int sum) { return uint8_t((sum + count / 2) / count); };
+  return {mean(r), mean(g), mean(b)};
+}
+
+}  // namespace
+
+TerminalRenderer::FrameColours::FrameColours(const Frame& frame)
+    : blinkEnabled(frame.blinkEnabled), blinkOn(frame.blinkOn) {
+  for (int i = 0; i < 16; ++i) palette[i] = ToRgb8(frame.palette[i]);
+  for (int row = 0; row < kTextRows; ++row) {
+    const int top = row * kLinesPerRow;
+    upper0[row] = MeanColour0(frame, top, kLinesPerHalf);
+    lower0[row] = MeanColour0(frame, top + kLinesPerHalf, kLinesPerHalf);
+    whole0[row] = MeanColour0(frame, top, kLinesPerRow);
+  }
+}
+
+bool TerminalRenderer::FrameColours::SameRow(const FrameColours& other, int row) const {
+  return palette == other.palette && blinkEnabled == other.blinkEnabled && blinkOn == other.blinkOn &&
+         upper0[row] == other.upper0[row] && lower0[row] == other.lower0[row] &&
+         whole0[row] == other.whole0[row];
+}
+
+// The cell at (col, row): the character in its colours and blink phase.
+// Blanks and half blocks show each half of the cell in its own colour.
+TerminalRenderer::Cell TerminalRenderer::ShowCell(const Frame& frame, const FrameColours& colours, int col,
+                                                  int row) {
+  const int at = (row * kTextColumns + col) * 2;
+  const uint8_t c = frame.cells[at];
+  const uint8_t attr = frame.cells[at + 1];
+  const int bgIndex = frame.blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
+  const int fgIndex = attr & 0x0F;
+  // In the off phase a blinking cell shows its background colour as
+  // foreground: it looks blank.
+  const bool hidden = frame.blinkEnabled && (attr & 0x80) && !frame.blinkOn;
+
+  if (IsBlank(c) || hidden) {
+    const uint32_t upper = Encode(colours.Upper(bgIndex, row));
+    const uint32_t lower = Encode(colours.Lower(bgIndex, row));
+    if (upper == lower) return {U' ', upper, upper};
+    return {Cp437ToUnicode(kUpperHalfBlock), upper, lower};
+  }
+  if (c == kUpperHalfBlock) {
+    return {Cp437ToUnicode(c), Encode(colours.Upper(fgIndex, row)), Encode(colours.Lower(bgIndex, row))};
+  }
+  if (c == kLowerHalfBlock) {
+    return {Cp437ToUnicode(c), Encode(colours.Lower(fgIndex, row)), Encode(colours.Upper(bgIndex, row))};
+  }
+  return {Cp437ToUnicode(c), Encode(colours.Whole(fgIndex, row)), Encode(colours.Whole(bgIndex, row))};
+}
+
+void TerminalRenderer::Invalidate() {
+  screenKnown_ = false;
+  fgCode_ = bgCode_ = kUnknownColour;
+  col_ = row_ = -1;
+  cursorLook_ = CursorLook::Unknown;
+}
+
+std::string TerminalRenderer::Render(const Frame& frame) {
+  out_.clear();
+  const FrameColours colours(frame);
+  for (int row = 0; row < kTextRows; ++row) {
+    const int first = row * kTextColumns;
+    const bool rowAsBefore =
+        screenKnown_ && colours.SameRow(lastColours_, row) &&
+        std::equal(frame.cells.begin() + first * 2, frame.cells.begin() + (first + kTextColumns) * 2,
+                   lastCells_.begin() + first * 2);
+    if (rowAsBefore) continue;
+    for (int col = 0; col < kTextColumns; ++col) next_[first + col] = ShowCell(frame, colours, col, row);
+    for (int col = 0; col < kTextColumns; ++col) {
+      if (!screenKnown_ || next_[first + col] != shown_[first + col]) DrawCell(col, row, next_[first + col]);
+    }
+    std::copy(next_.begin() + first, next_.begin() + first + kTextColumns, shown_.begin() + first);
+  }
+  PlaceCursor(frame);
+  lastCells_ = frame.cells;
+  lastColours_ = colours;
+  screenKnown_ = true;
+  if (capabilities_.synchronizedOutput && !out_.empty()) {
+    out_.insert(0, "\x1b[?2026h");
+    out_.append("\x1b[?2026l");
+  }
+  return out_;
+}
+
+void TerminalRenderer::DrawCell(int col, int row, const Cell& cell) {
+  if (row_ != row || col_ != col) {
+    if (row_ == row && col_ >= 0 && col_ < col && CanOverwriteGap(row, col_, col)) {
+      for (int gap = col_; gap < col; ++gap) AppendUtf8(out_, next_[row * kTextColumns + gap].glyph);
+    } else {
+      MoveTo(col, row);
+    }
+  }
+  SetColours(cell);
+  AppendUtf8(out_, cell.glyph);
+  col_ = col + 1;
+  row_ = row;
+  // At the last column the terminal waits to wrap: its column is not col + 1.
+  if (col_ >= kTextColumns || WidthUncertain(cell.glyph)) col_ = row_ = -1;
+}
+
+bool TerminalRenderer::CanOverwriteGap(int row, int fromCol, int toCol) const {
+  if (toCol - fromCol > kLongestOverwrittenGap) return false;
+  for (int col = fromCol; col < toCol; ++col) {
+    const Cell& cell = next_[row * kTextColumns + col];
+    if (cell.glyph >= 0x80 || cell.bg != bgCode_) return false;
+    if (cell.glyph != U' ' && cell.fg != fgCode_) return false;
+  }
+  return true;
+}
+
+void TerminalRenderer::MoveTo(int col, int row) {
+  out_ += "\x1b[";
+  if (row_ == row && col_ >= 0 && col_ < col) {
+    if (col - col_ > 1) AppendNumber(out_, col - col_);
+    out_ += 'C';
+  } else {
+    if (row > 0 || col > 0) {
+      AppendNumber(out_, row + 1);
+      out_ += ';';
+      AppendNumber(out_, col + 1);
+    }
+    out_ += 'H';
+  }
+  col_ = col;
+  row_ = row;
+}
+
+void TerminalRenderer::SetColours(const Cell& cell) {
+  const uint32_t fg = cell.fg, bg = cell.bg;
+  // A blank shows no foreground: keep whatever is set.
+  const bool fgChanges = cell.glyph != U' ' && fg != fgCode_;
+  const bool bgChanges = bg != bgCode_;
+  if (!fgChanges && !bgChanges) return;
+  out_ += "\x1b[";
+  if (fgChanges) AppendColour(false, fg);
+  if (fgChanges && bgChanges) out_ += ';';
+  if (bgChanges) AppendColour(true, bg);
+  out_ += 'm';
+  if (fgChanges) fgCode_ = fg;
+  bgCode_ = bg;
+}
+
+uint32_t TerminalRenderer::Encode(Rgb8 colour) {
+  const uint32_t rgb = uint32_t(colour.r) << 16 | uint32_t(colour.g) << 8 | colour.b;
+  if (capabilities_.colours == ColourDepth::TrueColour) return rgb;
+  Encoded& slot = encoded_[(rgb * 2654435761u) >> 24];
+  if (slot.code == kUnknownColour || !(slot.colour == colour)) {
+    slot.colour = colour;
+    slot.code = capabilities_.colours == ColourDepth::Palette256 ? NearestOf256(colour) : NearestAnsi(colour);
+  }
+  return slot.code;
+}
+
+void TerminalRenderer::AppendColour(bool background, uint32_t code) {
+  switch (capabilities_.colours) {
+    case ColourDepth::TrueColour:
+      out_ += background ? "48;2;" : "38;2;";
+      AppendNumber(out_, int(code >> 16));
+      out_ += ';';
+      AppendNumber(out_, int(code >> 8 & 0xFF));
+      out_ += ';';
+      AppendNumber(out_, int(code & 0xFF));
+      break;
+    case ColourDepth::Palette256:
+      out_ += background ? "48;5;" : "38;5;";
+      AppendNumber(out_, int(code));
+      break;
+    case ColourDepth::Ansi16:
+      AppendNumber(out_, int(code < 8 ? (background ? 40 : 30) + code : (background ? 100 : 90) + code - 8));
+      break;
+  }
+}
+
+// The cursor: hidden when its start line has bit 5 set or lies below its
+// end line; a short one is an underline, anything taller a block.
+void TerminalRenderer::PlaceCursor(const Frame& frame) {
+  const int start = frame.cursorStart, end = frame.cursorEnd;
+  const int cellHeight = end < 8 ? 8 : 16;
+  CursorLook look = CursorLook::Block;
+  if ((start & 0x20) || start > end) {
+    look = CursorLook::Hidden;
+  } else if ((end - start + 1) * 4 <= cellHeight) {
+    look = CursorLook::Underline;
+  }
+  if (look != CursorLook::Hidden && (col_ != frame.cursorCol || row_ != frame.cursorRow)) {
+    MoveTo(frame.cursorCol, frame.cursorRow);
+  }
+  if (look == cursorLook_) return;
+  if (look == CursorLook::Hidden) {
+    out_ += "\x1b[?25l";
+  } else {
+    if (cursorLook_ == CursorLook::Hidden || cursorLook_ == CursorLook::Unknown) out_ += "\x1b[?25h";
+    const bool underline = look == CursorLook::Underline;
+    if (capabilities_.linuxConsoleCursor) {
+      out_ += underline ? "\x1b[?2c" : "\x1b[?6c";
+    } else {
+      out_ += underline ? "\x1b[3 q" : "\x1b[1 q";  // blinking, as on the PC
+    }
+  }
+  cursorLook_ = look;
+}

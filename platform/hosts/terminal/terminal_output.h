@@ -1,0 +1,89 @@
+// Frames turned into the escape sequences that show them on a terminal: only
+// the cells that changed since the last frame, colours only where they
+// change, the cursor moved only where the next change is not adjacent.
+// A pure object: a frame goes in, bytes come out.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/hosts/host.h"
+
+enum class ColourDepth {
+  TrueColour,  // 24-bit
+  Palette256,  // the xterm 256-colour palette
+  Ansi16,      // the 16 ANSI colours
+};
+
+struct TerminalCapabilities {
+  ColourDepth colours = ColourDepth::TrueColour;
+  bool synchronizedOutput = false;  // mode 2026: the frame shows all at once
+  bool linuxConsoleCursor = false;  // cursor shape by CSI ? n c, not CSI n SP q
+};
+
+struct Rgb8 {
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+
+class TerminalRenderer {
+ public:
+  explicit TerminalRenderer(TerminalCapabilities capabilities) : capabilities_(capabilities) {}
+
+  // The bytes that turn the screen from the last rendered frame into this one.
+  std::string Render(const Frame& frame);
+  // The terminal's screen is unknown (cleared, resized): repaint it all next.
+  void Invalidate();
+
+ private:
+  static constexpr uint32_t kUnknownColour = 0xFFFFFFFF;
+  enum class CursorLook { Unknown, Hidden, Underline, Block };
+  // A cell as the terminal is to show it, its colours as sent.
+  struct Cell {
+    char32_t glyph = U' ';
+    uint32_t fg = 0, bg = 0;  // a blank's fg equals its bg: it shows no foreground
+    friend bool operator==(const Cell&, const Cell&) = default;
+  };
+  // The colours of one frame in 8 bits: the 16 attribute colours, and
+  // colour 0 as the mean of each row's upper and lower eight scan lines and
+  // of all 16.
+  struct FrameColours {
+    std::array<Rgb8, 16> palette{};
+    std::array<Rgb8, kTextRows> upper0{}, lower0{}, whole0{};
+    bool blinkEnabled = false, blinkOn = false;
+    FrameColours() = default;
+    explicit FrameColours(const Frame& frame);
+    bool SameRow(const FrameColours& other, int row) const;
+    Rgb8 Upper(int index, int row) const { return index == 0 ? upper0[row] : palette[index]; }
+    Rgb8 Lower(int index, int row) const { return index == 0 ? lower0[row] : palette[index]; }
+    Rgb8 Whole(int index, int row) const { return index == 0 ? whole0[row] : palette[index]; }
+  };
+
+  Cell ShowCell(const Frame& frame, const FrameColours& colours, int col, int row);
+  void DrawCell(int col, int row, const Cell& cell);
+  void MoveTo(int col, int row);
+  bool CanOverwriteGap(int row, int fromCol, int toCol) const;
+  void SetColours(const Cell& cell);
+  uint32_t Encode(Rgb8 colour);
+  void AppendColour(bool background, uint32_t code);
+  void PlaceCursor(const Frame& frame);
+
+  TerminalCapabilities capabilities_;
+  std::array<Cell, kTextColumns * kTextRows> shown_{};
+  std::array<Cell, kTextColumns * kTextRows> next_{};
+  bool screenKnown_ = false;
+  // What the last frame was made of, to pass over rows that did not change.
+  std::array<uint8_t, kPageBytes> lastCells_{};
+  FrameColours lastColours_;
+  uint32_t fgCode_ = kUnknownColour, bgCode_ = kUnknownColour;
+  int col_ = -1, row_ = -1;  // where the terminal's cursor is; -1 unknown
+  CursorLook cursorLook_ = CursorLook::Unknown;
+  std::string out_;
+  // Colours already matched to the palette (by a hash of the colour).
+  struct Encoded {
+    Rgb8 colour;
+    uint32_t code = kUnknownColour;
+  };
+  std::array<Encoded, 256> encoded_{};
+};

@@ -1,0 +1,267 @@
+#include "platform/hosts/terminal/terminal_output.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/machine.h"
+
+namespace {
+
+// The 16 text colours of a VGA with its default DAC, in 8 bits.
+constexpr std::array<Rgb8, 16> kVgaColours = {{
+    {0, 0, 0},
+    {0, 0, 170},
+    {0, 170, 0},
+    {0, 170, 170},
+    {170, 0, 0},
+    {170, 0, 170},
+    {170, 85, 0},
+    {170, 170, 170},
+    {85, 85, 85},
+    {85, 85, 255},
+    {85, 255, 85},
+    {85, 255, 255},
+    {255, 85, 85},
+    {255, 85, 255},
+    {255, 255, 85},
+    {255, 255, 255},
+}};
+
+// A real terminal emulator, larger than the page, fed with the renderer's bytes.
+class Emulator {
+ public:
+  static constexpr int kRows = 30, kCols = 100;
+
+  Emulator() : vt_(vterm_new(kRows, kCols), vterm_free) {
+    vterm_set_utf8(vt_.get(), 1);
+    screen_ = vterm_obtain_screen(vt_.get());
+    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+      auto* self = static_cast<Emulator*>(user);
+      if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean;
+      if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape = value->number;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen_, &callbacks_, this);
+    vterm_screen_reset(screen_, 1);
+  }
+
+  void Feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+
+  VTermScreenCell Cell(int col, int row) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+    return cell;
+  }
+  char32_t Glyph(int col, int row) const {
+    const VTermScreenCell cell = Cell(col, row);
+    return cell.chars[0] == 0 ? U' ' : char32_t(cell.chars[0]);
+  }
+  Rgb8 Rgb(VTermColor colour) const {
+    vterm_screen_convert_color_to_rgb(screen_, &colour);
+    return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+  }
+  Rgb8 Fg(int col, int row) const { return Rgb(Cell(col, row).fg); }
+  Rgb8 Bg(int col, int row) const { return Rgb(Cell(col, row).bg); }
+  VTermPos Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
+    return pos;
+  }
+
+  bool cursorVisible = true;
+  int cursorShape = 0;
+
+ private:
+  std::unique_ptr<VTerm, decltype(&vterm_free)> vt_;
+  VTermScreen* screen_ = nullptr;
+  VTermScreenCallbacks callbacks_{};
+};
+
+std::string Hex(Rgb8 c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02X%02X%02X", c.r, c.g, c.b);
+  return text;
+}
+
+// Frames come from the machine itself, with its default DAC.
+class Renderer : public testing::Test {
+ protected:
+  void SetUp() override { machine.Boot(host_); }
+
+  void Put(int col, int row, uint8_t c, uint8_t attr) {
+    machine.colourText[(row * 80 + col) * 2] = c;
+    machine.colourText[(row * 80 + col) * 2 + 1] = attr;
+  }
+  Frame FrameNow() { return machine.CurrentFrame(); }
+
+  // Every cell of the emulator's top 80x25 shows the page: its glyph, its
+  // background, and (where the glyph is not blank) its foreground.
+  void ExpectPageShown(const Frame& frame) {
+    for (int row = 0; row < 25; ++row) {
+      for (int col = 0; col < 80; ++col) {
+        const uint8_t c = frame.cells[(row * 80 + col) * 2], attr = frame.cells[(row * 80 + col) * 2 + 1];
+        const int bg = frame.blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
+        const bool hidden = frame.blinkEnabled && (attr & 0x80) && !frame.blinkOn;
+        const char32_t glyph = hidden ? U' ' : Cp437ToUnicode(c);
+        ASSERT_EQ(emulator_.Glyph(col, row), glyph) << "col " << col << " row " << row << " char " << int(c);
+        ASSERT_EQ(Hex(emulator_.Bg(col, row)), Hex(kVgaColours[bg])) << "col " << col << " row " << row;
+        if (glyph != U' ') {
+          ASSERT_EQ(Hex(emulator_.Fg(col, row)), Hex(kVgaColours[attr & 15]))
+              << "col " << col << " row " << row;
+        }
+      }
+    }
+  }
+
+  HeadlessHost host_;
+  Emulator emulator_;
+  TerminalRenderer renderer_{TerminalCapabilities{ColourDepth::TrueColour, false}};
+};
+
+TEST_F(Renderer, AllCharactersShowAsTheirUnicodeForms) {
+  for (int c = 0; c < 256; ++c) Put(c % 80, c / 80, uint8_t(c), 0x07);
+  const Frame frame = FrameNow();
+  emulator_.Feed(renderer_.Render(frame));
+  ExpectPageShown(frame);
+  EXPECT_EQ(emulator_.Glyph(27, 0), U'←');
+  EXPECT_EQ(emulator_.Glyph(127 % 80, 1), U'⌂');
+  EXPECT_EQ(emulator_.Glyph(0, 0), U' ');
+  EXPECT_EQ(emulator_.Glyph(255 % 80, 3), U' ');
+  EXPECT_EQ(emulator_.Glyph(80, 0), U' ') << "nothing beyond column 80";
+}
+
+TEST_F(Renderer, AllAttributesShowTheirColours) {
+  for (bool blink : {false, true}) {
+    machine.blinkEnabled = blink;
+    for (int a = 0; a < 256; ++a) Put(a % 80, a / 80, 'A', uint8_t(a));
+    const Frame frame = FrameNow();
+    ASSERT_TRUE(frame.blinkOn);
+    emulator_.Feed(renderer_.Render(frame));
+    ExpectPageShown(frame);
+  }
+  EXPECT_EQ(Hex(emulator_.Bg(0, 0)), "000000");
+  const VTermScreenCell corner = emulator_.Cell(0, 0);
+  EXPECT_FALSE(VTERM_COLOR_IS_DEFAULT_BG(&corner.bg)) << "colour 0 is black, not the default";
+}
+
+TEST_F(Renderer, BlinkingCellInBothPhasesAndWithBlinkOff) {
+  Put(5, 3, 'B', 0x8F);
+  Put(6, 3, 223, 0xCE);
+  Frame frame = FrameNow();
+  for (bool on : {true, false, true}) {
+    frame.blinkOn = on;
+    emulator_.Feed(renderer_.Render(frame));
+    ExpectPageShown(frame);
+  }
+  frame.blinkOn = false;
+  emulator_.Feed(renderer_.Render(frame));
+  EXPECT_EQ(emulator_.Glyph(5, 3), U' ');
+  frame.blinkEnabled = false;
+  emulator_.Feed(renderer_.Render(frame));
+  ExpectPageShown(frame);
+  EXPECT_EQ(Hex(emulator_.Bg(6, 3)), "FF5555") << "bright red background";
+}
+
+TEST_F(Renderer, CursorShapes) {
+  struct Shape {
+    uint8_t start, end;
+    bool visible;
+    int vtermShape;
+  };
+  const Shape shapes[] = {{6, 7, true, VTERM_PROP_CURSORSHAPE_UNDERLINE},
+                          {0, 7, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+                          {0x20, 0, false, 0},
+                          {4, 7, true, VTERM_PROP_CURSORSHAPE_BLOCK},
+                          {6, 7, true, VTERM_PROP_CURSORSHAPE_UNDERLINE}};
+  int col = 0;
+  for (const Shape& shape : shapes) {
+    machine.VideoSetCursorType(shape.start, shape.end);
+    machine.cursorCol = uint8_t(col += 7);
+    machine.cursorRow = 24;
+    emulator_.Feed(renderer_.Render(FrameNow()));
+    EXPECT_EQ(emulator_.cursorVisible, shape.visible) << int(shape.start);
+    if (!shape.visible) continue;
+    EXPECT_EQ(emulator_.cursorShape, shape.vtermShape) << int(shape.start);
+    EXPECT_EQ(emulator_.Cursor().col, col);
+    EXPECT_EQ(emulator_.Cursor().row, 24);
+  }
+}
+
+TEST_F(Renderer, ColourZeroPerHalfRow) {
+  Frame frame = FrameNow();
+  for (int line = 32; line < 40; ++line) frame.colour0Lines[line] = {63, 0, 0};
+  for (int line = 40; line < 48; ++line) frame.colour0Lines[line] = {0, 0, 63};
+  auto at = [](int col) { return (2 * 80 + col) * 2; };
+  frame.cells[at(1)] = 220;
+  frame.cells[at(1) + 1] = 0x0F;
+  frame.cells[at(2)] = 223;
+  frame.cells[at(2) + 1] = 0x0F;
+  frame.cells[at(3)] = 'x';
+  frame.cells[at(3) + 1] = 0x0F;
+  frame.cells[at(4)] = ' ';
+  frame.cells[at(4) + 1] = 0x1F;
+  emulator_.Feed(renderer_.Render(frame));
+  EXPECT_EQ(emulator_.Glyph(0, 2), U'▀') << "a blank on colour 0: upper half over lower half";
+  EXPECT_EQ(Hex(emulator_.Fg(0, 2)), "FF0000");
+  EXPECT_EQ(Hex(emulator_.Bg(0, 2)), "0000FF");
+  EXPECT_EQ(emulator_.Glyph(1, 2), U'▄');
+  EXPECT_EQ(Hex(emulator_.Fg(1, 2)), "FFFFFF");
+  EXPECT_EQ(Hex(emulator_.Bg(1, 2)), "FF0000");
+  EXPECT_EQ(emulator_.Glyph(2, 2), U'▀');
+  EXPECT_EQ(Hex(emulator_.Bg(2, 2)), "0000FF");
+  EXPECT_EQ(Hex(emulator_.Bg(3, 2)), "800080") << "other characters: the mean of the row's 16 lines";
+  EXPECT_EQ(Hex(emulator_.Bg(4, 2)), "0000AA") << "colour 1 is not colour 0";
+  EXPECT_EQ(Hex(emulator_.Bg(0, 1)), "000000");
+}
+
+TEST_F(Renderer, SendsOnlyWhatChanged) {
+  Put(0, 0, 'a', 0x07);
+  const std::string full = renderer_.Render(FrameNow());
+  EXPECT_TRUE(renderer_.Render(FrameNow()).empty()) << "the same frame again";
+  Put(40, 12, 'b', 0x07);
+  machine.cursorCol = 41;
+  machine.cursorRow = 12;
+  const std::string one = renderer_.Render(FrameNow());
+  EXPECT_EQ(one, "\x1b[13;41Hb") << "one move, no colour, the cursor already in place";
+  for (int col = 0; col < 80; ++col) Put(col, 20, uint8_t('A' + col % 26), 0x07);
+  const std::string row = renderer_.Render(FrameNow());
+  EXPECT_LT(row.size(), 110u);
+  Put(10, 5, 'x', 0x07);
+  Put(12, 5, 'y', 0x07);
+  Put(30, 5, 'z', 0x07);
+  const std::string gaps = renderer_.Render(FrameNow());
+  EXPECT_EQ(std::count(gaps.begin(), gaps.end(), 'H'), 2) << "one move into the row, one back to the cursor";
+  emulator_.Feed(full + one + row + gaps);
+  ExpectPageShown(FrameNow());
+
+  TerminalRenderer synchronized(TerminalCapabilities{ColourDepth::TrueColour, true});
+  const std::string wrapped = synchronized.Render(FrameNow());
+  EXPECT_TRUE(wrapped.starts_with("\x1b[?2026h"));
+  EXPECT_TRUE(wrapped.ends_with("\x1b[?2026l"));
+  EXPECT_TRUE(synchronized.Render(FrameNow()).empty());
+}
+
+TEST_F(Renderer, FewerColoursTakeTheNearest) {
+  Put(0, 0, 'W', 0x1F);
+  Put(1, 0, 'k', 0x70);
+  for (const auto& [depth, white, blue, black] :
+       {std::tuple{ColourDepth::Palette256, 231, 19, 16}, std::tuple{ColourDepth::Ansi16, 15, 4, 0}}) {
+    Emulator emulator;
+    TerminalRenderer renderer(TerminalCapabilities{depth, false});
+    emulator.Feed(renderer.Render(FrameNow()));
+    const VTermScreenCell cell = emulator.Cell(0, 0), grey = emulator.Cell(1, 0);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+    EXPECT_EQ(cell.fg.indexed.idx, white);
+    EXPECT_EQ(cell.bg.indexed.idx, blue);
+    EXPECT_EQ(grey.fg.indexed.idx, black);
+    EXPECT_FALSE(VTERM_COLOR_IS_DEFAULT_FG(&grey.fg));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// What the display shows at one moment: the page, the cursor and the colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Rgb6 {  // one VGA colour register: three 6-bit levels
+  uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb6&, const Rgb6&) = default;
+};
+
+constexpr int kTextColumns = 80;
+constexpr int kTextRows = 25;
+constexpr int kPageBytes = kTextColumns * kTextRows * 2;
+constexpr int kVisibleScanLines = 400;
+
+// What the display shows at one moment.
+struct Frame {
+  std::array<uint8_t, kPageBytes> cells{};  // character, attribute, ...
+  uint8_t cursorCol = 0;                    // 0-based
+  uint8_t cursorRow = 0;
+  uint8_t cursorStart = 6;  // scan lines; bit 5 of the start hides the cursor
+  uint8_t cursorEnd = 7;
+  std::array<Rgb6, 16> palette{};  // the colour each attribute colour shows in
+  // The colour of attribute colour 0 on each scan line of the frame: it
+  // differs from palette[0] only while a program rewrites DAC 0 mid-frame.
+  std::array<Rgb6, kVisibleScanLines> colour0Lines{};
+  bool blinkEnabled = true;  // attribute bit 7 blinks (else: bright background)
+  bool blinkOn = true;       // blink phase: blinking cells show their character
+  bool monochrome = false;
+  friend bool operator==(const Frame&, const Frame&) = default;
+};

@@ -1,0 +1,404 @@
+#include "platform/machine/machine.h"
+
+#include <algorithm>
+
+Machine machine;
+
+namespace {
+
+// The BIOS timer: 1573040 ticks a day, 18.2065 a second.
+constexpr int64_t kTicksPerDay = 0x1800B0;
+constexpr int64_t kNsPerDay = 86'400'000'000'000;
+// Bus time may run this far ahead of real time before the machine sleeps.
+constexpr int64_t kAheadSlackNs = 1'000'000;
+constexpr int64_t kStepCheckNs = 2'000'000;
+
+// Mode 3 loads DAC 0..63 with the 64 EGA colours: bits 2,1,0 give red,
+// green, blue at 2/3 intensity and bits 5,4,3 add 1/3.
+Rgb6 EgaColour(int n) {
+  auto level = [n](int high, int low) { return uint8_t(((n >> high) & 1) * 0x2A + ((n >> low) & 1) * 0x15); };
+  return {level(2, 5), level(1, 4), level(0, 3)};
+}
+
+constexpr std::array<uint8_t, 16> kDefaultAttributePalette = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                                              0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian).
+void CivilFromDays(int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const int64_t era = FloorDiv(z, 146097);
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  day = int(doy - (153 * mp + 2) / 5 + 1);
+  month = int(mp < 10 ? mp + 3 : mp - 9);
+  year = int(yoe + era * 400 + (month <= 2));
+}
+
+}  // namespace
+
+static bool HasBlinkingCells(const Frame& frame);
+
+void Machine::Boot(Host& host) {
+  *this = Machine();
+  host_ = &host;
+  for (int n = 0; n < 64; ++n) dac[n] = EgaColour(n);
+  attributePalette = kDefaultAttributePalette;
+  // The screen as DOS leaves it: blanks in light grey on black.
+  for (size_t i = 0; i < colourText.size(); i += 2) {
+    colourText[i] = monoText[i] = ' ';
+    colourText[i + 1] = monoText[i + 1] = 0x07;
+  }
+  hostBootNs_ = host.NowUs() * 1000;
+  bootLocalUs_ = host.LocalTimeUs();
+  recordLines_.fill(dac[0]);
+  shownLines_.fill(dac[0]);
+}
+
+uint8_t* Machine::DisplayPage() { return MonochromeDisplay() ? monoText.data() : colourText.data(); }
+
+// ---- Time ----
+
+int64_t Machine::ClockNs() {
+  const int64_t hostNs = host_->NowUs() * 1000 - hostBootNs_;
+  if (busNs_ < hostNs) busNs_ = hostNs;
+  return busNs_;
+}
+
+void Machine::Advance(int64_t ns) {
+  busNs_ += ns;
+  if (busNs_ >= nextStepCheckNs_) KeepInStep();
+}
+
+// Bus time runs ahead of real time while the program works the ports: sleep
+// until real time catches up, so the beam moves at its true speed.
+void Machine::KeepInStep() {
+  const int64_t hostNs = host_->NowUs() * 1000 - hostBootNs_;
+  if (busNs_ < hostNs) {
+    busNs_ = hostNs;
+  } else if (busNs_ > hostNs + kAheadSlackNs) {
+    host_->WaitUntil((busNs_ + hostBootNs_ + 999) / 1000,
+                     port60Polled_ ? WaitKind::KeyboardPort : WaitKind::Time);
+  }
+  port60Polled_ = false;
+  TakeKeyEvents();
+  PresentIfDue();
+  nextStepCheckNs_ = busNs_ + kStepCheckNs;
+}
+
+void Machine::Delay(int64_t ms) {
+  const int64_t deadline = ClockNs() + ms * 1'000'000;
+  for (;;) {
+    TakeKeyEvents();
+    PresentIfDue();
+    if (ClockNs() >= deadline) break;
+    int64_t until = deadline;
+    if (CurrentFrame() != lastPresented_) until = std::min(until, NextPresentNs());
+    host_->WaitUntil((WaitLimit(until) + hostBootNs_ + 999) / 1000, WaitKind::Time);
+  }
+}
+
+// Local time in nanoseconds since 1970 by the timer: real time less the
+// time the timer interrupt was masked.
+int64_t Machine::TimerLocalNs() {
+  const int64_t now = ClockNs();
+  const int64_t masked = maskedTotalNs_ + (maskedSinceNs_ >= 0 ? now - maskedSinceNs_ : 0);
+  return bootLocalUs_ * 1000 + now - masked;
+}
+
+static int64_t TicksOfDay(int64_t ofDayNs) { return int64_t(__int128(ofDayNs) * kTicksPerDay / kNsPerDay); }
+
+TimeOfDay Machine::ReadTimeOfDay() {
+  // A program that spins on the clock waits for the next tick: after a few
+  // readings of the same tick the machine blocks until it is due.
+  const int64_t before = TimerLocalNs();
+  const int64_t beforeDays = FloorDiv(before, kNsPerDay);
+  const int64_t tick = beforeDays * kTicksPerDay + TicksOfDay(before - beforeDays * kNsPerDay);
+  if (tick != lastTickRead_) {
+    lastTickRead_ = tick;
+    clockPolls_ = 0;
+  } else if (++clockPolls_ >= kIdlePollsBeforeBlock) {
+    clockPolls_ = 0;
+    Block(WaitKind::Time);
+  }
+  const int64_t local = TimerLocalNs();
+  const int64_t days = FloorDiv(local, kNsPerDay);
+  const int64_t centiseconds = TicksOfDay(local - days * kNsPerDay) * 8'640'000 / kTicksPerDay;
+  TimeOfDay t{};
+  int year, month, day;
+  CivilFromDays(days, year, month, day);
+  t.year = uint16_t(year);
+  t.month = uint16_t(month);
+  t.day = uint16_t(day);
+  t.dayOfWeek = uint16_t(((days + 4) % 7 + 7) % 7);
+  t.hour = uint8_t(centiseconds / 360000);
+  t.minute = uint8_t(centiseconds / 6000 % 60);
+  t.second = uint8_t(centiseconds / 100 % 60);
+  t.hundredths = uint8_t(centiseconds % 100);
+  return t;
+}
+
+// When the next timer tick is due, the next moment the time of day changes.
+int64_t Machine::NextTickNs() {
+  const int64_t now = ClockNs();
+  if (maskedSinceNs_ >= 0) return now + 1'000'000'000;
+  const int64_t local = TimerLocalNs();
+  const int64_t ofDay = local - FloorDiv(local, kNsPerDay) * kNsPerDay;
+  const int64_t next =
+      int64_t((__int128(TicksOfDay(ofDay) + 1) * kNsPerDay + kTicksPerDay - 1) / kTicksPerDay);
+  return now + (next - ofDay);
+}
+
+// ---- Ports ----
+
+uint8_t Machine::PortIn(uint16_t port) {
+  Advance(kPortReadNs);
+  switch (port) {
+    case 0x21:
+      return picMask;
+    case 0x60:
+      port60Polled_ = true;
+      lastPort60ReadNs_ = busNs_;
+      return port60;
+    case 0x3C8:
+      return dacWriteIndex_;
+    case 0x3DA:
+    case 0x3BA: {
+      const int line = int(busNs_ % kFrameNs / kScanLineNs);
+      const bool retrace = line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines;
+      return uint8_t((retrace ? 0x08 : 0x00) | (line >= kVisibleScanLines ? 0x01 : 0x00));
+    }
+    default:
+      return 0xFF;
+  }
+}
+
+void Machine::PortOut(uint16_t port, uint8_t value) {
+  Advance(kPortWriteNs);
+  switch (port) {
+    case 0x21: {
+      // Bus time may lag real time since the last wait: take the true moment.
+      const int64_t now = ClockNs();
+      if ((value & 1) && maskedSinceNs_ < 0) maskedSinceNs_ = now;
+      if (!(value & 1) && maskedSinceNs_ >= 0) {
+        maskedTotalNs_ += now - maskedSinceNs_;
+        maskedSinceNs_ = -1;
+      }
+      picMask = value;
+      break;
+    }
+    case 0x3C8:
+      dacWriteIndex_ = value;
+      dacComponent_ = 0;
+      break;
+    case 0x3C9:
+      dacLatch_[dacComponent_++] = value & 0x3F;
+      if (dacComponent_ == 3) {
+        SetDacRegister(dacWriteIndex_++, {dacLatch_[0], dacLatch_[1], dacLatch_[2]});
+        dacComponent_ = 0;
+      }
+      break;
+    case 0x3D8:
+      colourModeControl = value;
+      if (!hasEga && !MonochromeDisplay()) blinkEnabled = value & 0x20;
+      break;
+    case 0x3B8:
+      monoModeControl = value;
+      if (!hasEga && MonochromeDisplay()) blinkEnabled = value & 0x20;
+      break;
+    default:
+      break;
+  }
+}
+
+void Machine::SetDacRegister(uint8_t index, Rgb6 value) {
+  if (index == attributePalette[0]) RecordColour0(busNs_);
+  dac[index] = value;
+}
+
+// Colour 0 of the scan lines drawn up to atNs; a finished frame becomes the
+// one shown.
+void Machine::RecordColour0(int64_t atNs) {
+  const int64_t frame = atNs / kFrameNs;
+  const int line = int(atNs % kFrameNs / kScanLineNs);
+  const Rgb6 live = dac[attributePalette[0]];
+  if (frame > recordFrame_) {
+    std::fill(recordLines_.begin() + recordFill_, recordLines_.end(), live);
+    if (frame == recordFrame_ + 1) {
+      shownLines_ = recordLines_;
+    } else {
+      shownLines_.fill(live);
+    }
+    recordFrame_ = frame;
+    recordFill_ = 0;
+  }
+  const int upTo = std::min(line, kVisibleScanLines);
+  if (upTo > recordFill_) {
+    std::fill(recordLines_.begin() + recordFill_, recordLines_.begin() + upTo, live);
+    recordFill_ = upTo;
+  }
+}
+
+// ---- Video BIOS ----
+
+void Machine::VideoSetCursorType(uint8_t startLine, uint8_t endLine) {
+  cursorStart = startLine;
+  cursorEnd = endLine;
+}
+
+uint16_t Machine::VideoEgaInformation(uint8_t bl, uint16_t cx) {
+  if (hasEga && bl == 0x10) return 0x0009;  // feature bits 0, switch setting 9
+  return cx;
+}
+
+void Machine::VideoSetBlink(uint8_t bl) {
+  if (hasEga) blinkEnabled = bl != 0;
+}
+
+// ---- Keyboard ----
+
+// Events that arrive together still reach port 60h one at a time, as the
+// keyboard controller sends them: each take passes on at most one code. While
+// a program polls the port, each code stays there for a while, so that it sees
+// a press even when the terminal sent the release with it.
+void Machine::TakeKeyEvents() {
+  while (std::optional<KeyEvent> event = host_->PollKey()) arrivals_.push_back(*event);
+  const int64_t now = ClockNs();
+  const bool portWatched = now - lastPort60ReadNs_ < kPortWatchNs;
+  bool portChanged = false;
+  while (!arrivals_.empty()) {
+    if (arrivals_.front().scan != 0) {
+      if (portChanged || (portWatched && now - lastPortChangeNs_ < kPortHoldNs)) break;
+      portChanged = true;
+      lastPortChangeNs_ = now;
+    }
+    Deliver(arrivals_.front());
+    arrivals_.pop_front();
+  }
+  RefillTypeAhead();
+}
+
+// The latest moment to wait until: soon while events wait to be passed on.
+int64_t Machine::WaitLimit(int64_t deadlineNs) {
+  return arrivals_.empty() ? deadlineNs : std::min(deadlineNs, ClockNs() + kArrivalSpacingNs);
+}
+
+// The keyboard interrupt: the controller's port, the flag byte, Ctrl-Break
+// and the keystroke.
+void Machine::Deliver(const KeyEvent& event) {
+  if (event.scan != 0) port60 = uint8_t(event.release ? event.scan | 0x80 : event.scan);
+  keyboardFlags = uint8_t((keyboardFlags & 0xF0) | (event.shiftFlags & 0x0F));
+  if (event.keystroke) keystrokeQueue_.push_back(*event.keystroke);
+  if (event.ctrlBreak && ctrlBreakHandler) ctrlBreakHandler();
+}
+
+void Machine::RefillTypeAhead() {
+  while ((typeAheadTail_ + 1) % kTypeAheadSlots != typeAheadHead_ && !keystrokeQueue_.empty()) {
+    typeAhead_[typeAheadTail_] = keystrokeQueue_.front();
+    keystrokeQueue_.pop_front();
+    typeAheadTail_ = (typeAheadTail_ + 1) % kTypeAheadSlots;
+  }
+}
+
+bool Machine::KeystrokeWaiting() {
+  TakeKeyEvents();
+  if (!TypeAheadEmpty()) {
+    idlePolls_ = 0;
+    return true;
+  }
+  IdlePoll(WaitKind::Input);
+  return !TypeAheadEmpty();
+}
+
+uint16_t Machine::ReadKeystroke() {
+  while (!KeystrokeWaiting()) {
+  }
+  const uint16_t word = typeAhead_[typeAheadHead_];
+  typeAheadHead_ = (typeAheadHead_ + 1) % kTypeAheadSlots;
+  RefillTypeAhead();
+  idlePolls_ = 0;
+  return word;
+}
+
+void Machine::FlushKeystrokes() {
+  TakeKeyEvents();
+  typeAheadHead_ = typeAheadTail_ = 0;
+  keystrokeQueue_.clear();
+  arrivals_.clear();
+}
+
+// A poll that found nothing. The first shows the screen at once (the program
+// now waits for the user); after a few in a row the machine blocks until
+// input arrives or something is due.
+void Machine::IdlePoll(WaitKind kind) {
+  if (idlePolls_ == 0) {
+    PresentNow();
+  } else {
+    PresentIfDue();
+  }
+  if (++idlePolls_ >= kIdlePollsBeforeBlock) {
+    Block(kind);
+    idlePolls_ = 1;
+  }
+}
+
+void Machine::Block(WaitKind kind) {
+  int64_t deadline = NextTickNs();
+  const Frame frame = CurrentFrame();
+  if (frame != lastPresented_) deadline = std::min(deadline, NextPresentNs());
+  if (frame.blinkEnabled && HasBlinkingCells(frame)) {
+    const int64_t phaseNs = kFrameNs * kFramesPerBlinkPhase;
+    deadline = std::min(deadline, (ClockNs() / phaseNs + 1) * phaseNs);
+  }
+  host_->WaitUntil((WaitLimit(deadline) + hostBootNs_ + 999) / 1000, kind);
+  TakeKeyEvents();
+}
+
+// ---- Frames ----
+
+static bool HasBlinkingCells(const Frame& frame) {
+  for (int i = 1; i < kPageBytes; i += 2) {
+    if (frame.cells[i] & 0x80) return true;
+  }
+  return false;
+}
+
+bool Machine::BlinkPhaseOn(int64_t atNs) const { return (atNs / kFrameNs / kFramesPerBlinkPhase) % 2 == 0; }
+
+Frame Machine::CurrentFrame() {
+  Frame frame;
+  const uint8_t* page = DisplayPage();
+  std::copy(page, page + kPageBytes, frame.cells.begin());
+  frame.cursorCol = cursorCol;
+  frame.cursorRow = cursorRow;
+  frame.cursorStart = cursorStart;
+  frame.cursorEnd = cursorEnd;
+  for (int i = 0; i < 16; ++i) frame.palette[i] = dac[attributePalette[i]];
+  const int64_t now = ClockNs();
+  RecordColour0(now);
+  frame.colour0Lines = shownLines_;
+  frame.blinkEnabled = blinkEnabled;
+  frame.monochrome = MonochromeDisplay();
+  // Without a blinking cell the phase shows nothing: keep it fixed, so that
+  // an idle screen gives no new frames.
+  frame.blinkOn = !(blinkEnabled && HasBlinkingCells(frame)) || BlinkPhaseOn(now);
+  return frame;
+}
+
+void Machine::PresentIfDue() {
+  if (ClockNs() >= NextPresentNs()) PresentNow();
+}
+
+void Machine::PresentNow() {
+  const Frame frame = CurrentFrame();
+  // An unchanged screen is not presented again and leaves this frame free
+  // for a change that follows at once.
+  if (presentedOnce_ && frame == lastPresented_) return;
+  lastPresentFrame_ = ClockNs() / kFrameNs;
+  host_->Present(frame);
+  lastPresented_ = frame;
+  presentedOnce_ = true;
+}

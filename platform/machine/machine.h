@@ -1,0 +1,164 @@
+// The virtual PC: the hardware and BIOS data that the program addresses
+// directly (text video memory, cursor, VGA DAC, CRT beam, interrupt mask,
+// keyboard controller, BIOS data area), the video BIOS services it calls, and
+// the clock that every wait reads. One instance, `machine`, shown through a
+// Host.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+
+#include "platform/hosts/host.h"
+
+// Timing of VGA mode 3: 100 character clocks of 9 dots at 28.322 MHz a line,
+// 449 lines a frame, vertical retrace on lines 412 and 413.
+constexpr int64_t kScanLineNs = 31778;
+constexpr int kLinesPerFrame = 449;
+constexpr int64_t kFrameNs = kScanLineNs * kLinesPerFrame;
+constexpr int kRetraceFirstLine = 412;
+constexpr int kRetraceLines = 2;
+// Bus time charged for one port access (ISA).
+constexpr int64_t kPortReadNs = 1000;
+constexpr int64_t kPortWriteNs = 750;
+// Attribute blink toggles every 16 frames.
+constexpr int kFramesPerBlinkPhase = 16;
+
+constexpr uint16_t kEquipmentColour80 = 0x0021;  // one floppy, 80x25 colour start mode
+constexpr uint8_t kPort60AfterEnter = 0x9C;      // Enter released: as after the command line
+
+struct TimeOfDay {
+  uint16_t year, month, day, dayOfWeek;  // dayOfWeek 0 = Sunday
+  uint8_t hour, minute, second, hundredths;
+};
+
+class Machine {
+ public:
+  // Starts the machine from power-on state, shown through host.
+  void Boot(Host& host);
+  Host& host() { return *host_; }
+
+  // ---- Text video memory: the colour page at B800:0000, the monochrome at B000:0000.
+  std::array<uint8_t, 0x4000> colourText{};
+  std::array<uint8_t, 0x4000> monoText{};
+  int textRows = 25;  // rows the console uses (43 or 50 with the small font)
+  // The page the display shows: monochrome when the equipment word says so.
+  uint8_t* DisplayPage();
+  bool MonochromeDisplay() const { return (equipmentWord & 0x30) == 0x30; }
+
+  // ---- Cursor (0-based, whole screen) and its scan lines.
+  uint8_t cursorCol = 0, cursorRow = 0;
+  uint8_t cursorStart = 6, cursorEnd = 7;
+
+  // ---- VGA: DAC, attribute palette, blink.
+  std::array<Rgb6, 256> dac{};
+  std::array<uint8_t, 16> attributePalette{};  // attribute colour -> DAC register
+  bool blinkEnabled = true;
+  bool hasEga = true;  // a VGA answers the EGA information call
+  uint8_t colourModeControl = 0x29, monoModeControl = 0x29;
+
+  // ---- Interrupt controller mask, keyboard controller data port.
+  uint8_t picMask = 0xB8;
+  uint8_t port60 = kPort60AfterEnter;
+  // Interrupt 1Bh, raised by Ctrl-Break; the console installs its handler.
+  void (*ctrlBreakHandler)() = nullptr;
+
+  // ---- BIOS data area.
+  uint16_t equipmentWord = kEquipmentColour80;  // 0040:0010
+  uint8_t keyboardFlags = 0;                    // 0040:0017
+
+  // Port I/O; every access costs bus time.
+  uint8_t PortIn(uint16_t port);
+  void PortOut(uint16_t port, uint8_t value);
+
+  // Video BIOS (interrupt 10h): set cursor type (AH=01h), EGA information
+  // (AH=12h BL=10h; returns CX), blink/intensity switch (AX=1003h).
+  void VideoSetCursorType(uint8_t startLine, uint8_t endLine);
+  uint16_t VideoEgaInformation(uint8_t bl, uint16_t cx);
+  void VideoSetBlink(uint8_t bl);
+
+  // BIOS keyboard (interrupt 16h): is a keystroke waiting (AH=01h), take one
+  // (AH=00h, waits). The 15-key type-ahead buffer is refilled from a queue in
+  // front of it, so nothing typed or pasted is lost.
+  bool KeystrokeWaiting();
+  uint16_t ReadKeystroke();
+  // Empties the type-ahead buffer and the queue in front of it.
+  void FlushKeystrokes();
+
+  // ---- Time. The machine's clock in nanoseconds since boot: bus time, never
+  // behind the host's time.
+  int64_t ClockNs();
+  // Waits ms milliseconds, taking keys and presenting frames meanwhile.
+  void Delay(int64_t ms);
+  // The DOS time of day from the timer ticks; it stands still while the timer
+  // interrupt is masked.
+  TimeOfDay ReadTimeOfDay();
+
+  // The frame the display shows now.
+  Frame CurrentFrame();
+  // Presents a frame to the host now if it differs from the last one.
+  void PresentNow();
+
+ private:
+  static constexpr int kTypeAheadSlots = 16;  // one slot stays free: 15 keys
+  static constexpr int kIdlePollsBeforeBlock = 16;
+  static constexpr int64_t kArrivalSpacingNs = 1'000'000;
+  // A program that read port 60h this recently watches it; each code then
+  // stays there longer than a frame.
+  static constexpr int64_t kPortWatchNs = 50'000'000;
+  static constexpr int64_t kPortHoldNs = 20'000'000;
+
+  void Advance(int64_t ns);
+  void KeepInStep();
+  void TakeKeyEvents();
+  int64_t WaitLimit(int64_t deadlineNs);
+  void Deliver(const KeyEvent& event);
+  void RefillTypeAhead();
+  bool TypeAheadEmpty() const { return typeAheadHead_ == typeAheadTail_; }
+  void IdlePoll(WaitKind kind);
+  void Block(WaitKind kind);
+  void PresentIfDue();
+  // Presents follow the displayed frames: at most one in each.
+  int64_t NextPresentNs() const { return (lastPresentFrame_ + 1) * kFrameNs; }
+  int64_t NextTickNs();
+  int64_t TimerLocalNs();
+  void RecordColour0(int64_t atNs);
+  void SetDacRegister(uint8_t index, Rgb6 value);
+  bool BlinkPhaseOn(int64_t atNs) const;
+
+  Host* host_ = nullptr;
+
+  std::array<uint16_t, kTypeAheadSlots> typeAhead_{};
+  int typeAheadHead_ = 0, typeAheadTail_ = 0;
+  std::deque<uint16_t> keystrokeQueue_;
+  std::deque<KeyEvent> arrivals_;  // events not yet passed to the controller
+  int idlePolls_ = 0;
+  int clockPolls_ = 0;
+  int64_t lastTickRead_ = -1;
+  bool port60Polled_ = false;
+  int64_t lastPort60ReadNs_ = INT64_MIN / 2;
+  int64_t lastPortChangeNs_ = INT64_MIN / 2;
+
+  uint8_t dacWriteIndex_ = 0;
+  int dacComponent_ = 0;
+  std::array<uint8_t, 3> dacLatch_{};
+
+  int64_t busNs_ = 0;
+  int64_t hostBootNs_ = 0;
+  int64_t nextStepCheckNs_ = 0;
+  int64_t bootLocalUs_ = 0;
+  int64_t maskedSinceNs_ = -1;  // -1: the timer runs
+  int64_t maskedTotalNs_ = 0;
+
+  // Colour 0 per scan line: the frame being drawn and the last complete one.
+  int64_t recordFrame_ = 0;
+  int recordFill_ = 0;
+  std::array<Rgb6, kVisibleScanLines> recordLines_{};
+  std::array<Rgb6, kVisibleScanLines> shownLines_{};
+
+  Frame lastPresented_{};
+  bool presentedOnce_ = false;
+  int64_t lastPresentFrame_ = -1;
+};
+
+extern Machine machine;
