@@ -377,6 +377,8 @@ Frame Machine::CurrentFrame() {
   frame.cursorStart = cursorStart;
   frame.cursorEnd = cursorEnd;
   for (int i = 0; i < 16; ++i) frame.palette[i] = dac[attributePalette[i]];
+  frame.attributePalette = attributePalette;
+  frame.dacAtStart = dac;
   const int64_t now = ClockNs();
   RecordColour0(now);
   frame.colour0Lines = shownLines_;

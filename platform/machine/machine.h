@@ -14,7 +14,6 @@
 // Timing of VGA mode 3: 100 character clocks of 9 dots at 28.322 MHz a line,
 // 449 lines a frame, vertical retrace on lines 412 and 413.
 constexpr int64_t kScanLineNs = 31778;
-constexpr int kLinesPerFrame = 449;
 constexpr int64_t kFrameNs = kScanLineNs * kLinesPerFrame;
 constexpr int kRetraceFirstLine = 412;
 constexpr int kRetraceLines = 2;
