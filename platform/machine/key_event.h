@@ -12,4 +12,7 @@ struct KeyEvent {
   std::optional<uint16_t> keystroke;
   bool ctrlBreak = false;  // Ctrl-Break: raises the break interrupt
   uint8_t shiftFlags = 0;  // BIOS flag byte bits 0..3 after this event
+  // Bits 4..6 of the flag byte (Scroll, Num, Caps Lock on) where the host
+  // knows the state of the locks; none leaves them as they were.
+  std::optional<uint8_t> lockFlags;
 };

@@ -291,6 +291,7 @@ int64_t Machine::WaitLimit(int64_t deadlineNs) {
 void Machine::Deliver(const KeyEvent& event) {
   if (event.scan != 0) port60 = uint8_t(event.release ? event.scan | 0x80 : event.scan);
   keyboardFlags = uint8_t((keyboardFlags & 0xF0) | (event.shiftFlags & 0x0F));
+  if (event.lockFlags) keyboardFlags = uint8_t((keyboardFlags & 0x8F) | (*event.lockFlags & 0x70));
   if (event.keystroke) keystrokeQueue_.push_back(*event.keystroke);
   if (event.ctrlBreak && ctrlBreakHandler) ctrlBreakHandler();
 }

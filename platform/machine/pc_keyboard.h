@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/hosts/host.h"
+#include "platform/machine/key_event.h"
 
 // Bits of the BIOS keyboard flag byte at 0040:0017.
 enum ShiftFlag : uint8_t {
@@ -12,6 +12,9 @@ enum ShiftFlag : uint8_t {
   kLeftShiftFlag = 0x02,
   kCtrlFlag = 0x04,
   kAltFlag = 0x08,
+  kScrollLockFlag = 0x10,
+  kNumLockFlag = 0x20,
+  kCapsLockFlag = 0x40,
 };
 
 // Keys that type no character of their own.

@@ -44,15 +44,15 @@ std::vector<std::string> Decode(std::string_view bytes, KeyboardDialect dialect 
 }
 
 std::string Press(uint8_t scan, uint16_t word, uint8_t flags) {
-  return Describe(KeyEvent{false, scan, word, false, flags});
+  return Describe(KeyEvent{false, scan, word, false, flags, {}});
 }
 std::string PressWithoutWord(uint8_t scan, uint8_t flags) {
-  return Describe(KeyEvent{false, scan, {}, false, flags});
+  return Describe(KeyEvent{false, scan, {}, false, flags, {}});
 }
 std::string Release(uint8_t scan, uint8_t flags = kNone) {
-  return Describe(KeyEvent{true, scan, {}, false, flags});
+  return Describe(KeyEvent{true, scan, {}, false, flags, {}});
 }
-std::string Break(uint8_t flags) { return Describe(KeyEvent{false, kScanBreak, 0, true, flags}); }
+std::string Break(uint8_t flags) { return Describe(KeyEvent{false, kScanBreak, 0, true, flags, {}}); }
 
 struct LegacyCase {
   const char* name;
