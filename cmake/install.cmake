@@ -1,0 +1,30 @@
+# Installing: the program, its manual page, the README and, where the window host ships one, the
+# desktop entry. A Debian package of the same tree through CPack.
+include(GNUInstallDirs)
+
+install(TARGETS bcv-app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES doc/bcv-app.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES platform/hosts/window/bcv-app.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications OPTIONAL)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME bcv-app)
+set(CPACK_PACKAGE_VENDOR bcv-app)
+set(CPACK_PACKAGE_CONTACT "bcv-app maintainers <maintainers@bcv-app.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BRINECOVE application generator of 1994 for today's terminals")
+set(CPACK_PACKAGE_DESCRIPTION "An intro with raster bars, a title screen and two form pages whose 28 \
+answers are written line by line into BRINE.APP, on a small virtual PC of its own that is shown in the \
+terminal it is started from.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+if(BUILD_TESTING)
+  add_test(NAME install.tree
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install_tree.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME install.debian_package
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/debian_package.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(install.tree install.debian_package PROPERTIES TIMEOUT 120)
+endif()
