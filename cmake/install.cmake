@@ -5,16 +5,18 @@ include(GNUInstallDirs)
 install(TARGETS bcv-app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES doc/bcv-app.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES platform/hosts/window/bcv-app.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications OPTIONAL)
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/platform/hosts/window/bcv-app.desktop)
+  install(FILES platform/hosts/window/bcv-app.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME bcv-app)
 set(CPACK_PACKAGE_VENDOR bcv-app)
 set(CPACK_PACKAGE_CONTACT "bcv-app maintainers <maintainers@bcv-app.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BRINECOVE application generator of 1994 for today's terminals")
-set(CPACK_PACKAGE_DESCRIPTION "An intro with raster bars, a title screen and two form pages whose 28 \
-answers are written line by line into BRINE.APP, on a small virtual PC of its own that is shown in the \
-terminal it is started from.")
+set(CPACK_PACKAGE_DESCRIPTION "An intro with raster bars, a title screen and two form pages whose\n\
+28 answers are written line by line into BRINE.APP, on a small virtual PC\n\
+of its own that is shown in the terminal it is started from.")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

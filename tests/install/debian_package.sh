@@ -29,6 +29,8 @@ owners=$(dpkg-deb -c "$deb" | awk '{ print $2 }' | sort -u | tr '\n' ' ')
 [ "$owners" = "root/root " ] || fail "owners in the package: $owners"
 
 dpkg-deb -x "$deb" "$work/root"
+empty=$(find "$work/root" -mindepth 1 -type d -empty)
+[ -z "$empty" ] || fail "empty folders in the package: $empty"
 program=$work/root/usr/bin/bcv-app
 "$program" --help < /dev/null | grep -q "^Usage: bcv-app" || fail "the packaged program gives no usage text"
 readelf -S "$program" | grep -q "\.debug_info" && fail "the packaged program is not stripped"

@@ -15,6 +15,8 @@ expected="bin/bcv-app share/doc/bcv-app/README.md share/man/man1/bcv-app.1"
 [ -f "$source/platform/hosts/window/bcv-app.desktop" ] && expected="$expected share/applications/bcv-app.desktop"
 installed=$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort | tr '\n' ' ')
 [ "$installed" = "$(tr ' ' '\n' <<< "$expected" | sort | tr '\n' ' ')" ] || fail "installed: $installed"
+empty=$(find "$prefix" -mindepth 1 -type d -empty)
+[ -z "$empty" ] || fail "empty folders installed: $empty"
 
 [ -x "$prefix/bin/bcv-app" ] || fail "bin/bcv-app is not executable"
 "$prefix/bin/bcv-app" --help < /dev/null | grep -q "^Usage: bcv-app" || fail "the installed program gives no usage text"
