@@ -34,7 +34,7 @@ test:
 	ctest --preset asan $(TEST_JOBS)
 
 install: program
-	cmake --install build/program --prefix $(PREFIX)
+	cmake --install build/program --prefix $(PREFIX) --strip
 
 deb: program
 	@$(PACKAGES) deb
