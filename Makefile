@@ -1,5 +1,5 @@
-# Thin wrapper over the CMake presets. `make run` and `make test` are the two commands; like every
-# target here they first install the Debian packages they need that are missing (tools/packages.txt).
+# Thin wrapper over the CMake presets. `make run` and `make test` are the two commands. Each target
+# that builds first installs the Debian packages it needs that are missing (tools/packages.txt).
 ARGS ?=
 CMAKE_FLAGS ?=
 JOBS ?=
