@@ -17,10 +17,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BRINECOVE application generator of 1994 f
 set(CPACK_PACKAGE_DESCRIPTION "An intro with raster bars, a title screen and two form pages whose\n\
 28 answers are written line by line into BRINE.APP, on a small virtual PC\n\
 of its own that is shown in the terminal it is started from.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/compress_manual_pages.cmake)
 include(CPack)
 
 if(BUILD_TESTING)

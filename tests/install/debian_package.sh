@@ -1,5 +1,5 @@
 # The Debian package of the build tree: named, versioned and owned as Debian expects, holding the
-# installed files under /usr, with a Depends line that names the package of every shared library
+# installed files under /usr (the manual page gzipped, with no time stamp), with a Depends line that names the package of every shared library
 # the program links; the program in it runs.
 # Usage: debian_package.sh CPACK BUILD-DIR SOURCE-DIR
 set -uo pipefail
@@ -21,7 +21,7 @@ deb=$work/bcv-app_${version}_$architecture.deb
 dpkg-deb -f "$deb" Maintainer | grep -q "<.*@.*>" || fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)"
 dpkg-deb -f "$deb" Description | grep -q "BRINE.APP" || fail "Description: $(dpkg-deb -f "$deb" Description)"
 
-expected="./usr/bin/bcv-app ./usr/share/doc/bcv-app/README.md ./usr/share/man/man1/bcv-app.1"
+expected="./usr/bin/bcv-app ./usr/share/doc/bcv-app/README.md ./usr/share/man/man1/bcv-app.1.gz"
 [ -f "$source/platform/hosts/window/bcv-app.desktop" ] && expected="$expected ./usr/share/applications/bcv-app.desktop"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' ')
 [ "$files" = "$(tr ' ' '\n' <<< "$expected" | sort | tr '\n' ' ')" ] || fail "the package holds: $files"
@@ -33,6 +33,9 @@ empty=$(find "$work/root" -mindepth 1 -type d -empty)
 [ -z "$empty" ] || fail "empty folders in the package: $empty"
 program=$work/root/usr/bin/bcv-app
 "$program" --help < /dev/null | grep -q "^Usage: bcv-app" || fail "the packaged program gives no usage text"
+page=$work/root/usr/share/man/man1/bcv-app.1.gz
+gzip -dc "$page" | cmp -s - "$source/doc/bcv-app.1" || fail "the packaged manual page differs from doc/bcv-app.1"
+[ "$(od -An -tx1 -j4 -N4 "$page" | tr -d ' ')" = 00000000 ] || fail "the packaged manual page has a time stamp"
 readelf -S "$program" | grep -q "\.debug_info" && fail "the packaged program is not stripped"
 
 depends=$(dpkg-deb -f "$deb" Depends)
