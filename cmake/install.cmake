@@ -1,5 +1,6 @@
 # Installing: the program, its manual page, the README and, where the window host ships one, the
-# desktop entry. A Debian package of the same tree through CPack.
+# desktop entry. A Debian package of the same tree through CPack, with the manual page gzipped as
+# Debian keeps them.
 include(GNUInstallDirs)
 
 install(TARGETS bcv-app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

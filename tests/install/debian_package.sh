@@ -1,6 +1,6 @@
 # The Debian package of the build tree: named, versioned and owned as Debian expects, holding the
-# installed files under /usr (the manual page gzipped, with no time stamp), with a Depends line that names the package of every shared library
-# the program links; the program in it runs.
+# installed files under /usr (the manual page gzipped, with no time stamp), with a Depends line
+# that names the package of every shared library the program links; the program in it runs.
 # Usage: debian_package.sh CPACK BUILD-DIR SOURCE-DIR
 set -uo pipefail
 cpack=$1 build=$2 source=$3

@@ -5,11 +5,11 @@
 set -uo pipefail
 cmake=$1 build=$2 source=$3
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+log=$(mktemp)
+trap 'rm -rf "$prefix" "$log"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-"$cmake" --install "$build" --prefix "$prefix" > "$prefix.log" 2>&1 || { cat "$prefix.log"; rm -f "$prefix.log"; fail "cmake --install"; }
-rm -f "$prefix.log"
+"$cmake" --install "$build" --prefix "$prefix" > "$log" 2>&1 || { cat "$log"; fail "cmake --install"; }
 
 expected="bin/bcv-app share/doc/bcv-app/README.md share/man/man1/bcv-app.1"
 [ -f "$source/platform/hosts/window/bcv-app.desktop" ] && expected="$expected share/applications/bcv-app.desktop"
