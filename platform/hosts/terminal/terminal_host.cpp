@@ -100,7 +100,7 @@ void TerminalHost::TakeOver() {
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, ResumeBytes());
   WriteAll(ResumeBytes());
   WriteAll(PageClearing());
-  if (TooSmall()) HoldWhileTooSmall();
+  if (TooSmall()) Redraw();
 }
 
 // Asks whether the terminal speaks the kitty keyboard protocol and knows
