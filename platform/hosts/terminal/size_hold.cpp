@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
+
 #include "platform/hosts/terminal/size_notice.h"
 #include "platform/hosts/terminal/terminal_host.h"
 #include "platform/hosts/terminal/terminal_signals.h"
@@ -44,7 +46,9 @@ void TerminalHost::HoldWhileTooSmall() {
       shown = size;
     }
     pollfd fds[2] = {{in_, POLLIN, 0}, {TerminalChangeFd(), POLLIN, 0}};
-    if (poll(fds, fds[1].fd >= 0 ? 2 : 1, kSizeCheckIntervalMs) > 0 && fds[0].revents != 0) ReadInput();
+    // A failing poll is one on the input: the read tells the hangup.
+    const int ready = poll(fds, fds[1].fd >= 0 ? 2 : 1, kSizeCheckIntervalMs);
+    if (ready < 0 ? errno != EINTR : fds[0].revents != 0) ReadInput();
     changed = TakeTerminalChange();
   }
   ReleaseClock();
