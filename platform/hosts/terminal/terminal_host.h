@@ -50,6 +50,7 @@ class TerminalHost : public Host {
   bool TooSmall() const;
   void HoldWhileTooSmall();
   void Redraw();
+
   // The host's clocks stand still from HoldClock to ReleaseClock.
   void HoldClock();
   void ReleaseClock();
