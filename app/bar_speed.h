@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+// What the program says when the argument is no bar speed.
+constexpr std::string_view kIllegalBarSpeed = "Illegal bar speed!";
+
 struct BarSpeed {
   int16_t value = 0;
   // 0 when the text was a valid number, else the 1-based position of the

@@ -5,10 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "app/end_line.h"
 #include "app/main_sequence.h"
 #include "app/usage.h"
 #include "platform/dos/dos_program.h"
 #include "platform/hosts/terminal/terminal_host.h"
+
+namespace {
+constexpr int kNotATerminal = 64;  // sysexits' EX_USAGE: used in a way it cannot run
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -22,8 +27,10 @@ int main(int argc, char** argv) {
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "bcv-app: standard input and output must be a terminal\n");
-    return 2;
+    return kNotATerminal;
   }
   TerminalHost host;
-  return host.Run([&](Host& h) { return RunProgram(h, arguments, MainSequence); });
+  const int code = host.Run([&](Host& h) { return RunProgram(h, arguments, MainSequence); });
+  if (code != 0) std::fprintf(stderr, "%s\n", EndLine(code).c_str());
+  return code;
 }

@@ -1,5 +1,7 @@
 #include "app/main_sequence.h"
 
+#include <string>
+
 #include "app/bar_speed.h"
 #include "app/closing_scroller.h"
 #include "app/generator_state.h"
@@ -22,7 +24,7 @@ void TakeBarSpeed() {
   if (ParamCount() < 1) return;
   const BarSpeed speed = ParseBarSpeed(ParamStr(1));
   if (speed.errorPosition != 0) {
-    ConsoleWrite("Illegal bar speed!\r\n");
+    ConsoleWrite(std::string(kIllegalBarSpeed) + "\r\n");
     ConsoleWrite("\r\n");
     Halt(1);
   }

@@ -14,8 +14,9 @@ const std::string_view kUsageText =
     "\n"
     "Files: writes BRINE.APP; reads and then deletes the key script UTILITY.GO\n"
     "if present.\n"
-    "Exit codes: 0 done, 1 illegal bar speed, 2 not run in a terminal,\n"
-    "255 Ctrl-Break during the intro, other codes: a file error (DOS code).\n";
+    "Exit codes: 0 done, 1 illegal bar speed, 255 Ctrl-Break during the intro,\n"
+    "64 not run in a terminal, 129 the terminal was closed (hangup), other codes:\n"
+    "a file error (DOS code).\n";
 
 bool AsksForHelp(std::string_view argument) {
   return argument == "/h" || argument == "/H" || argument == "/?" || argument == "--help";

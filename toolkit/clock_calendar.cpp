@@ -55,16 +55,13 @@ void DrawTime(int col, int row) {
 void FormatTime(int col, int row, char format) {
   const DosTime now = GetTime();
   const bool twelveHour = format != 'M' && format != 'm';
+  const std::string_view suffix = now.hour >= 12 ? " pm" : " am";
   int hour = now.hour;
-  std::string suffix;
-  if (twelveHour) {
-    // Hour 0 stays 0: the clock shows " 0:15 am" after midnight.
-    suffix = hour >= 12 ? "pm" : "am";
-    if (hour > 12) hour -= 12;
-  }
+  // Hour 0 stays 0: the clock shows " 0:15 am" after midnight.
+  if (twelveHour && hour > 12) hour -= 12;
   const char hourFill = format == 'M' || format == 'n' ? '0' : ' ';
   toolkit.timeText = TwoPositions(hour, hourFill) + ":" + TwoPositions(now.minute, '0');
-  if (twelveHour) toolkit.timeText += " " + suffix;
+  if (twelveHour) toolkit.timeText += suffix;
   if (col != 0) DrawTime(col, row);
 }
 

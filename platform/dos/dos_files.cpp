@@ -10,6 +10,8 @@
 namespace {
 
 uint16_t ioResult = 0;
+std::string failedFileName;  // the file of the operation that set ioResult
+IoFailure reportedFailure;
 
 struct ErrorMapping {
   int hostError;
@@ -37,8 +39,15 @@ constexpr std::array<ErrorMapping, 16> kErrorTable = {{
     {EDQUOT, kIoDiskWriteError},
 }};
 
-void Fail(int hostError, IoOperation operation) {
-  if (ioResult == 0) ioResult = IoResultOf(hostError, operation);
+// The first failure counts until LastIoError reads it.
+void Record(uint16_t code, std::string_view fileName) {
+  if (ioResult != 0) return;
+  ioResult = code;
+  failedFileName = fileName;
+}
+
+void Fail(int hostError, IoOperation operation, std::string_view fileName) {
+  Record(IoResultOf(hostError, operation), fileName);
 }
 
 std::string NameOf(std::string_view name) { return std::string(name); }
@@ -54,7 +63,7 @@ void FailOpen(int hostError, std::string_view name) {
       hostError = ENOTDIR;
     }
   }
-  Fail(hostError, IoOperation::Open);
+  Fail(hostError, IoOperation::Open, name);
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -78,7 +87,7 @@ bool FillBuffer(TextFile& file) {
     const ssize_t got = read(file.fd, file.buffer.data(), file.buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      Fail(errno, IoOperation::Read);
+      Fail(errno, IoOperation::Read, file.name);
       file.buffer.clear();
       file.endOfData = true;
       return false;
@@ -108,14 +117,21 @@ uint16_t IoResultOf(int hostError, IoOperation operation) {
 
 uint16_t LastIoError() {
   const uint16_t code = ioResult;
+  if (code != 0) reportedFailure = {code, failedFileName};
   ioResult = 0;
   return code;
 }
 
-void ResetFileState() { ioResult = 0; }
+const IoFailure& LastReportedIoFailure() { return reportedFailure; }
+
+void ResetFileState() {
+  ioResult = 0;
+  reportedFailure = {};
+}
 
 void OpenForWrite(TextFile& file, std::string_view name) {
   file = TextFile{};
+  file.name = name;
   const int fd = open(NameOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     FailOpen(errno, name);
@@ -127,6 +143,7 @@ void OpenForWrite(TextFile& file, std::string_view name) {
 
 void OpenForRead(TextFile& file, std::string_view name) {
   file = TextFile{};
+  file.name = name;
   const int fd = open(NameOf(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     FailOpen(errno, name);
@@ -135,7 +152,7 @@ void OpenForRead(TextFile& file, std::string_view name) {
   struct stat info {};
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(fd);
-    Fail(EISDIR, IoOperation::Open);
+    Fail(EISDIR, IoOperation::Open, name);
     return;
   }
   file.fd = fd;
@@ -143,23 +160,23 @@ void OpenForRead(TextFile& file, std::string_view name) {
 
 void WriteTextLine(TextFile& file, std::string_view text) {
   if (file.fd < 0) {
-    Fail(EBADF, IoOperation::Write);
+    Fail(EBADF, IoOperation::Write, file.name);
     return;
   }
   if (!file.forWriting) {
-    ioResult = ioResult ? ioResult : uint16_t(kIoFileNotOpenForOutput);
+    Record(kIoFileNotOpenForOutput, file.name);
     return;
   }
   std::string line(text);
   line += "\r\n";
   if (!WriteAll(file.fd, reinterpret_cast<const uint8_t*>(line.data()), line.size())) {
-    Fail(errno, IoOperation::Write);
+    Fail(errno, IoOperation::Write, file.name);
   }
 }
 
 uint8_t ReadTextChar(TextFile& file) {
   if (file.fd < 0 || file.forWriting) {
-    ioResult = ioResult ? ioResult : uint16_t(file.fd < 0 ? kIoFileNotOpen : kIoFileNotOpenForInput);
+    Record(file.fd < 0 ? kIoFileNotOpen : kIoFileNotOpenForInput, file.name);
     return 0x1A;
   }
   if (!FillBuffer(file)) return 0x1A;
@@ -174,22 +191,22 @@ bool AtEndOfFile(TextFile& file) {
 
 void CloseTextFile(TextFile& file) {
   if (file.fd < 0) {
-    Fail(EBADF, IoOperation::Close);
+    Fail(EBADF, IoOperation::Close, file.name);
     return;
   }
   // A device such as /dev/full cannot be synced; that is no failure.
   if (file.forWriting && fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) {
-    Fail(errno, IoOperation::Close);
+    Fail(errno, IoOperation::Close, file.name);
   }
-  if (close(file.fd) != 0 && errno != EINTR) Fail(errno, IoOperation::Close);
+  if (close(file.fd) != 0 && errno != EINTR) Fail(errno, IoOperation::Close, file.name);
   file = TextFile{};
 }
 
 void SetFileAttributes(std::string_view name, uint8_t attributes) {
   const std::string path = NameOf(name);
   struct stat info {};
-  if (lstat(path.c_str(), &info) != 0) return Fail(errno, IoOperation::Other);
-  if (S_ISLNK(info.st_mode)) return Fail(EACCES, IoOperation::Other);  // never follow a link
+  if (lstat(path.c_str(), &info) != 0) return Fail(errno, IoOperation::Other, name);
+  if (S_ISLNK(info.st_mode)) return Fail(EACCES, IoOperation::Other, name);  // never follow a link
   mode_t mode = info.st_mode & 07777;
   if (attributes & kAttrReadOnly) {
     mode &= mode_t(~(S_IWUSR | S_IWGRP | S_IWOTH));
@@ -197,12 +214,12 @@ void SetFileAttributes(std::string_view name, uint8_t attributes) {
     mode |= S_IWUSR;
   }
   if (fchmodat(AT_FDCWD, path.c_str(), mode, AT_SYMLINK_NOFOLLOW) != 0) {
-    Fail(errno == EOPNOTSUPP ? EACCES : errno, IoOperation::Other);
+    Fail(errno == EOPNOTSUPP ? EACCES : errno, IoOperation::Other, name);
   }
 }
 
 void DeleteFile(std::string_view name) {
-  if (unlink(NameOf(name).c_str()) != 0) Fail(errno, IoOperation::Other);
+  if (unlink(NameOf(name).c_str()) != 0) Fail(errno, IoOperation::Other, name);
 }
 
 bool FindFirstFile(std::string_view name, uint8_t mask) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct TextFile {
+  std::string name;  // as given to the open
   int fd = -1;
   bool forWriting = false;
   std::vector<uint8_t> buffer;  // read-ahead of a file opened for reading
@@ -50,6 +51,14 @@ void CloseTextFile(TextFile& file);
 
 // The result of the last file operation; reading it clears it.
 uint16_t LastIoError();
+
+// The last non-zero result LastIoError gave, with the name of the file
+// whose operation failed: what a run-time error with that code was about.
+struct IoFailure {
+  uint16_t code = 0;
+  std::string fileName;
+};
+const IoFailure& LastReportedIoFailure();
 
 // DOS file attribute bits.
 enum FileAttribute : uint8_t {

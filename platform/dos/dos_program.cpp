@@ -9,6 +9,7 @@
 #include "platform/dos/dos_clock.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_random.h"
+#include "platform/dos/io_result_text.h"
 #include "platform/machine/machine.h"
 
 ExitHandler exitChain = nullptr;
@@ -19,6 +20,12 @@ namespace {
 
 std::vector<std::string> commandLine;
 bool dosBreakFlag = true;
+
+struct RunErrorRecord {
+  uint16_t code = 0;
+  CodeAddress address;
+};
+std::optional<RunErrorRecord> lastRunError;
 
 // Unwinds the program to RunProgram, which runs the exit chain.
 struct ProgramHalt {};
@@ -82,11 +89,24 @@ void Halt(int16_t code) {
 
 void RunError(uint16_t code, std::source_location where) {
   ErrorAddress = AddressOf(where);
+  lastRunError = RunErrorRecord{code, *ErrorAddress};
   Halt(int16_t(code));
 }
 
 void CheckIo(std::source_location where) {
   if (const uint16_t code = LastIoError(); code != 0) RunError(code, where);
+}
+
+std::string RunErrorCause() {
+  if (!lastRunError) return {};
+  const uint16_t code = lastRunError->code;
+  const IoFailure& failure = LastReportedIoFailure();
+  if (failure.code == code && !failure.fileName.empty()) {
+    return failure.fileName + ": " + std::string(IoResultText(code)) + " (error " + std::to_string(code) +
+           ")";
+  }
+  return "run-time error " + std::to_string(code) + " at " + Hex4(lastRunError->address.segment) + ":" +
+         Hex4(lastRunError->address.offset);
 }
 
 int RunProgram(Host& host, const std::vector<std::string>& arguments, void (*program)()) {
@@ -95,6 +115,7 @@ int RunProgram(Host& host, const std::vector<std::string>& arguments, void (*pro
   exitChain = nullptr;
   ExitCode = 0;
   ErrorAddress.reset();
+  lastRunError.reset();
   dosBreakFlag = true;
   ResetFileState();
   randomSeed = 0;

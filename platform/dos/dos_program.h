@@ -44,6 +44,12 @@ bool DosBreakFlag();
 // the program as a run-time error with that code, at the caller's place.
 void CheckIo(std::source_location where = std::source_location::current());
 
+// The run-time error that ended the last run, in words: "BRINE.APP: disk
+// full (error 101)" where an operation on that file failed with the code,
+// else "run-time error 200 at 0ABC:0123"; empty when no run-time error ended
+// it. Kept after the exit chain, which clears ErrorAddress.
+std::string RunErrorCause();
+
 // Runs a program on the machine: boots it on host, sets the command line,
 // calls program, then runs the exit chain. Returns the exit code.
 int RunProgram(Host& host, const std::vector<std::string>& arguments, void (*program)());

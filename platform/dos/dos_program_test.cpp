@@ -66,6 +66,17 @@ TEST(ExitChain, ARunTimeErrorSetsItsAddressAndPrintsTheRunTimeLine) {
   EXPECT_EQ(row.substr(0, std::string(expected).size()), expected);
 }
 
+TEST(ExitChain, ARunTimeErrorOfNoFileIsNamedByItsCodeAndAddress) {
+  HeadlessHost host;
+  EXPECT_EQ(RunProgram(host, {}, FailsWithAnIoError), 101);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "run-time error 101 at %04X:%04X", failedAt.segment,
+                failedAt.offset + 1);
+  EXPECT_EQ(RunErrorCause(), expected);
+  EXPECT_EQ(RunProgram(host, {}, InstallTwoAndEnd), 42);
+  EXPECT_EQ(RunErrorCause(), "") << "a Halt is no run-time error";
+}
+
 TEST(ExitChain, AddressesNameTheSourceFileAndLineTheSameEveryTime) {
   const CodeAddress a = AddressOf(std::source_location::current());
   const CodeAddress b = AddressOf(std::source_location::current());

@@ -12,5 +12,5 @@ done
 out=$("$bin" --version < /dev/null)
 [ $? = 0 ] && grep -q "^bcv-app [0-9]" <<< "$out" || { echo "FAIL: --version gave: $out"; exit 1; }
 "$bin" 5 --help < /dev/null > /dev/null 2>&1
-[ $? = 2 ] || { echo "FAIL: --help as the second argument was taken"; exit 1; }
+[ $? = 64 ] || { echo "FAIL: --help as the second argument was taken"; exit 1; }
 echo "ok"

@@ -1,4 +1,4 @@
-# Standard input or output not a terminal: one line on standard error, exit code 2.
+# Standard input or output not a terminal: one line on standard error, exit code 64 (no other end uses it).
 set -uo pipefail
 bin=$1
 work=$(mktemp -d)
@@ -6,12 +6,12 @@ trap 'rm -rf "$work"' EXIT
 
 "$bin" < /dev/null > "$work/out" 2> "$work/err"
 code=$?
-[ "$code" = 2 ] || { echo "FAIL: exit code $code with input from /dev/null"; exit 1; }
+[ "$code" = 64 ] || { echo "FAIL: exit code $code with input from /dev/null"; exit 1; }
 [ "$(wc -l < "$work/err")" = 1 ] || { echo "FAIL: error is not one line:"; cat "$work/err"; exit 1; }
 [ ! -s "$work/out" ] || { echo "FAIL: wrote to standard output"; exit 1; }
 
 echo | "$bin" 2> "$work/err" | cat > "$work/out"
 code=${PIPESTATUS[1]}
-[ "$code" = 2 ] || { echo "FAIL: exit code $code with output to a pipe"; exit 1; }
+[ "$code" = 64 ] || { echo "FAIL: exit code $code with output to a pipe"; exit 1; }
 [ "$(wc -l < "$work/err")" = 1 ] || { echo "FAIL: error is not one line"; exit 1; }
 echo "ok"

@@ -1,6 +1,7 @@
 #include "platform/hosts/terminal/terminal_host.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/hosts/terminal/cursor_position.h"
+#include "platform/hosts/terminal/last_written_row.h"
 #include "platform/hosts/terminal/linux_console.h"
 #include "platform/hosts/terminal/terminal_signals.h"
 
@@ -52,10 +55,6 @@ int64_t ClockUs(clockid_t clock) {
   return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
-std::string CursorTo(int col, int row) {
-  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-}
-
 }  // namespace
 
 TerminalHost::TerminalHost() : input_(DialectOfTerminal()) {}
@@ -68,7 +67,9 @@ int TerminalHost::Run(const std::function<int(Host&)>& run) {
     TerminalHost* host;
     ~GiveBackAtEnd() { host->GiveBack(); }
   } giveBack{this};
-  return run(*this);
+  const int result = run(*this);
+  endOnFreshLine_ = result != 0;
+  return result;
 }
 
 // ---- Taking the terminal and giving it back ----
@@ -98,9 +99,8 @@ void TerminalHost::TakeOver() {
   input_.SetKittyKeyboard(kittyKeyboard_);
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, ResumeBytes());
   WriteAll(ResumeBytes());
-  std::string notice;
-  tooSmall_ = TooSmall(notice);
-  WriteAll(tooSmall_ ? notice : PageClearing());
+  WriteAll(PageClearing());
+  if (TooSmall()) Redraw();
 }
 
 // Asks whether the terminal speaks the kitty keyboard protocol and knows
@@ -151,12 +151,12 @@ std::string TerminalHost::RestoreBytes() const {
 void TerminalHost::GiveBack() {
   if (!active_) return;
   active_ = false;
-  std::string bytes = RestoreBytes() + CursorTo(lastFrame_.cursorCol, lastFrame_.cursorRow);
-  if (answersAttributes_) bytes += kAskAttributes;
+  std::string bytes = RestoreBytes() + CursorAtEnd();
+  if (answersAttributes_ && !hungUp_) bytes += kAskAttributes;
   WriteAll(bytes);
   const int answers = input_.replies().deviceAttributes;
   const int64_t start = NowUs();
-  while (answersAttributes_ && input_.replies().deviceAttributes == answers &&
+  while (answersAttributes_ && !hungUp_ && input_.replies().deviceAttributes == answers &&
          NowUs() - start < kDrainTimeoutUs) {
     pollfd fd{in_, POLLIN, 0};
     poll(&fd, 1, int((kDrainTimeoutUs - (NowUs() - start)) / 1000) + 1);
@@ -166,27 +166,29 @@ void TerminalHost::GiveBack() {
   RemoveTerminalRestore();
 }
 
-// ---- Size ----
-
-bool TerminalHost::TooSmall(std::string& notice) const {
-  winsize size{};
-  if (ioctl(out_, TIOCGWINSZ, &size) != 0) return false;
-  notice = "\x1b[0m\x1b[H\x1b[2J\x1b[?25lThe terminal is " + std::to_string(size.ws_col) + "x" +
-           std::to_string(size.ws_row) + "; bcv-app needs 80x25. Please enlarge it.";
-  return size.ws_col < kTextColumns || size.ws_row < kTextRows;
+// After a non-zero end the lines that follow (the end's own, the shell's
+// prompt) go below the report box instead of over it.
+std::string TerminalHost::CursorAtEnd() const {
+  if (!endOnFreshLine_) return CursorTo(lastFrame_.cursorCol, lastFrame_.cursorRow);
+  const int row = LastWrittenRow(lastFrame_);
+  return row < 0 ? CursorTo(0, 0) : CursorTo(0, row) + "\r\n";
 }
 
-// After a change of size (or a stop): the notice while the terminal is too
-// small, else the whole page again.
-void TerminalHost::Redraw() {
-  std::string notice;
-  tooSmall_ = TooSmall(notice);
-  renderer_.Invalidate();
-  WriteAll(tooSmall_ ? notice : "\x1b[0m\x1b[H\x1b[2J" + renderer_.Render(lastFrame_));
+// The terminal is gone without a SIGHUP (no controlling terminal, or one
+// that ignores it): the end is the one SIGHUP gives. The lines of the
+// application file written so far are on the disk already. While the
+// terminal is being given back already, only the wait for its replies ends.
+void TerminalHost::OnHangup() {
+  hungUp_ = true;
+  if (!active_) return;
+  GiveBack();
+  EndBySignal(SIGHUP);
 }
+
+// ---- Changes of the terminal ----
 
 void TerminalHost::FollowTerminal() {
-  if (TakeTerminalChange()) Redraw();
+  if (!holding_ && TakeTerminalChange()) Redraw();
   if (linuxConsole_) {
     if (const std::optional<uint8_t> flags = LinuxConsoleShiftFlags(in_))
       input_.SetHeldModifiers(*flags, NowUs());
@@ -195,22 +197,46 @@ void TerminalHost::FollowTerminal() {
 
 // ---- Time and input ----
 
-int64_t TerminalHost::NowUs() { return ClockUs(CLOCK_MONOTONIC); }
+int64_t TerminalHost::NowUs() { return ClockUs(CLOCK_MONOTONIC) - HeldUs(); }
+
+void TerminalHost::HoldClock() {
+  holdStartUs_ = ClockUs(CLOCK_MONOTONIC);
+  holding_ = true;
+}
+
+void TerminalHost::ReleaseClock() {
+  heldUs_ += ClockUs(CLOCK_MONOTONIC) - holdStartUs_;
+  holding_ = false;
+}
+
+int64_t TerminalHost::HeldUs() const {
+  return heldUs_ + (holding_ ? ClockUs(CLOCK_MONOTONIC) - holdStartUs_ : 0);
+}
 
 int64_t TerminalHost::LocalTimeUs() {
   const int64_t now = ClockUs(CLOCK_REALTIME);
   const time_t seconds = time_t(now / 1'000'000);
   tm local{};
   localtime_r(&seconds, &local);
-  return now + int64_t(local.tm_gmtoff) * 1'000'000;
+  return now + int64_t(local.tm_gmtoff) * 1'000'000 - HeldUs();
 }
 
+// The terminal's input in raw mode reads nothing also when nothing was
+// typed; a poll tells that from the end. End of file, a failing read and
+// a hung-up terminal are the terminal's hangup.
 void TerminalHost::ReadInput() {
   char bytes[4096];
   for (;;) {
+    pollfd fd{in_, POLLIN, 0};
+    if (poll(&fd, 1, 0) < 0) {
+      if (errno == EINTR) continue;
+      return OnHangup();
+    }
+    if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) return OnHangup();
+    if (!(fd.revents & POLLIN)) return;
     const ssize_t n = read(in_, bytes, sizeof bytes);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return OnHangup();
     if (linuxConsole_) FollowTerminal();
     input_.Feed(std::string_view(bytes, size_t(n)), NowUs());
     if (size_t(n) < sizeof bytes) return;
@@ -244,7 +270,7 @@ void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
     const int64_t waitUs = until - now;
     const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000 * 1000)};
     pollfd fds[2] = {{in_, POLLIN, 0}, {TerminalChangeFd(), POLLIN, 0}};
-    if (ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr) > 0 && (fds[0].revents & POLLIN)) {
+    if (ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr) > 0 && fds[0].revents != 0) {
       ReadInput();
       lastReadUs_ = NowUs();
     }
@@ -255,7 +281,6 @@ void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
 
 void TerminalHost::Present(const Frame& frame) {
   lastFrame_ = frame;
-  if (tooSmall_) return;
   const std::string bytes = renderer_.Render(frame);
   WriteAll(bytes);
 }

@@ -19,7 +19,11 @@ class TerminalHost : public Host {
   TerminalHost& operator=(const TerminalHost&) = delete;
 
   // Takes over the terminal, runs the program, and gives the terminal back
-  // as it was, whatever way the program ends. Returns run's result.
+  // as it was, whatever way the program ends. Returns run's result; after a
+  // non-zero one the cursor stands on a fresh line below the page's last
+  // written row, where a line about the end may follow.
+  // A terminal that hangs up (its input ends or fails) ends the process as
+  // SIGHUP does, with what is left of the terminal given back.
   int Run(const std::function<int(Host&)>& run);
 
   int64_t NowUs() override;
@@ -32,14 +36,25 @@ class TerminalHost : public Host {
  private:
   void TakeOver();
   void GiveBack();
+  std::string CursorAtEnd() const;
+  void OnHangup();
   void Probe();
   std::string PageClearing() const;
-  // Reads what the terminal sent, without waiting.
+  // Reads what the terminal sent, without waiting; a hangup ends the process.
   void ReadInput();
   // Follows the terminal's changes: its size, the console's shift keys.
   void FollowTerminal();
-  bool TooSmall(std::string& notice) const;
+
+  // The size hold (size_hold.cpp): while the terminal is smaller than the
+  // page the host shows a notice and blocks, its clock standing still.
+  bool TooSmall() const;
+  void HoldWhileTooSmall();
   void Redraw();
+
+  // The host's clocks stand still from HoldClock to ReleaseClock.
+  void HoldClock();
+  void ReleaseClock();
+  int64_t HeldUs() const;
   void WriteAll(std::string_view bytes);
   std::string RestoreBytes() const;
   std::string ResumeBytes() const;
@@ -53,6 +68,11 @@ class TerminalHost : public Host {
   TerminalInput input_;
   TerminalRenderer renderer_{TerminalCapabilities{}};
   Frame lastFrame_{};
-  bool tooSmall_ = false;
   int64_t lastReadUs_ = 0;
+  bool endOnFreshLine_ = false;
+  bool hungUp_ = false;
+  // The host's clocks leave out the time the terminal was held too small.
+  int64_t heldUs_ = 0;
+  bool holding_ = false;
+  int64_t holdStartUs_ = 0;
 };

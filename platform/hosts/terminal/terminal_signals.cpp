@@ -10,8 +10,21 @@
 
 namespace {
 
-constexpr std::array<int, 9> kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                               SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process, but for SIGKILL, which
+// cannot be caught, and the two below; the real-time signals besides.
+constexpr std::array kEndingSignals = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// A write to a closed pipe or beyond the file size limit fails instead:
+// the program reports a failed write.
+constexpr std::array kIgnoredSignals = {SIGPIPE, SIGXFSZ};
 constexpr size_t kMaxBytes = 256;
 
 // Everything the handlers use, prepared beforehand.
@@ -56,6 +69,16 @@ void NoteChange() {
 
 void OnStop(int);
 
+// Also from inside the signal's own handler, where it is blocked.
+void RaiseWithDefaultAction(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+}
+
 // Takes the terminal again after a stop; the screen is redrawn.
 void TakeBack() {
   if (!given) return;
@@ -73,8 +96,7 @@ void TakeBack() {
 
 void OnEndingSignal(int signal) {
   if (installed) PutBack();
-  ::signal(signal, SIG_DFL);
-  raise(signal);
+  EndBySignal(signal);
 }
 
 // Stops with the terminal given back. Where nobody could continue the
@@ -83,12 +105,7 @@ void OnEndingSignal(int signal) {
 void OnStop(int) {
   if (!installed) return;
   PutBack();
-  ::signal(SIGTSTP, SIG_DFL);
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-  raise(SIGTSTP);
+  RaiseWithDefaultAction(SIGTSTP);
   TakeBack();
 }
 
@@ -98,10 +115,19 @@ void OnContinue(int) {
 
 void OnWindowChange(int) { NoteChange(); }
 
+template <typename Each>
+void ForEachEndingSignal(Each each) {
+  for (int signal : kEndingSignals) each(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) each(signal);
+}
+
+// While one handler runs, the ending signals wait: the terminal is put back
+// once, by the first.
 void SetHandler(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
+  ForEachEndingSignal([&](int ending) { sigaddset(&action.sa_mask, ending); });
   action.sa_flags = SA_RESTART;
   sigaction(signal, &action, nullptr);
 }
@@ -125,7 +151,8 @@ void InstallTerminalRestore(int fd, const termios& saved, std::string_view resto
   state.resumeLength = CopyBytes(state.resume, resumeBytes);
   TerminalChangeFd();
   installed = 1;
-  for (int signal : kEndingSignals) SetHandler(signal, OnEndingSignal);
+  for (int signal : kIgnoredSignals) ::signal(signal, SIG_IGN);
+  ForEachEndingSignal([](int signal) { SetHandler(signal, OnEndingSignal); });
   SetHandler(SIGTSTP, OnStop);
   SetHandler(SIGCONT, OnContinue);
   SetHandler(SIGWINCH, OnWindowChange);
@@ -133,8 +160,13 @@ void InstallTerminalRestore(int fd, const termios& saved, std::string_view resto
 
 void RemoveTerminalRestore() {
   installed = 0;
-  for (int signal : kEndingSignals) ::signal(signal, SIG_DFL);
+  ForEachEndingSignal([](int signal) { ::signal(signal, SIG_DFL); });
   for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) ::signal(signal, SIG_DFL);
+}
+
+void EndBySignal(int signal) {
+  RaiseWithDefaultAction(signal);
+  _exit(128 + signal);
 }
 
 int TerminalChangeFd() {

@@ -7,15 +7,22 @@
 
 #include <string_view>
 
-// From now on SIGTERM, SIGHUP, SIGINT, SIGQUIT and the crash signals
-// (SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL) first write restoreBytes to fd
-// and put back the saved settings, then end the process by the same signal.
-// SIGTSTP does the same and stops; after the continue the terminal gets the
-// raw settings and resumeBytes again. May be called again to change the texts.
+// From now on every signal whose default ends the process (SIGTERM, SIGHUP,
+// SIGINT, SIGQUIT, the crash signals, SIGUSR1, SIGALRM, SIGXCPU, the
+// real-time signals, ...) first writes restoreBytes to fd and puts back the
+// saved settings, then ends the process by the same signal. SIGTSTP does the
+// same and stops; after the continue the terminal gets the raw settings and
+// resumeBytes again. SIGPIPE and SIGXFSZ are ignored, for the rest of the
+// process: the write that would raise them fails instead. May be called
+// again to change the texts.
 void InstallTerminalRestore(int fd, const termios& saved, std::string_view restoreBytes, const termios& raw,
                             std::string_view resumeBytes);
-// Gives every signal above its default action back.
+// Gives every handled signal above its default action back.
 void RemoveTerminalRestore();
+
+// Ends the process by the signal with its default action, as if it had come
+// from outside.
+[[noreturn]] void EndBySignal(int signal);
 
 // A descriptor that becomes readable when the terminal changed: a new size,
 // or the process continued after a stop (the screen must be redrawn).

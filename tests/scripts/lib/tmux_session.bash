@@ -23,11 +23,12 @@ fail() {
   exit 1
 }
 
-# Starts a 100x30 session whose pane runs the given shell commands, with
-# $bin the program; the pane stays open afterwards.
+# Starts a session (100x30, or of the size given as $2 and $3) whose pane
+# runs the given shell commands, with $bin the program; the pane stays open
+# afterwards.
 start_session() {
   printf '%s\n' "bin='$bin'" "$1" 'sleep 600' > pane.sh
-  tmux_ new-session -d -x 100 -y 30 "bash --norc --noprofile $work/pane.sh"
+  tmux_ new-session -d -x "${2:-100}" -y "${3:-30}" "bash --norc --noprofile $work/pane.sh"
 }
 
 screen() { tmux_ capture-pane -p; }
