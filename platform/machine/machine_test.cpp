@@ -154,10 +154,12 @@ TEST(MachineTimer, TheTimeOfDayLagsByTheTimeTheTimerWasMasked) {
   host.nowUs = 5'000'000;  // the program computes for five seconds between two port accesses
   machine.PortOut(0x21, 0x01);
   host.nowUs = 8'000'000;
-  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 5.0, 0.06);  // one tick
+  // Within a tick and a frame: bus time catches up with real time by whole frames.
+  constexpr double kTickAndFrame = 0.055 + 0.015;
+  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 5.0, kTickAndFrame);
   machine.PortOut(0x21, 0x00);
   host.nowUs = 9'000'000;
-  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 6.0, 0.06);
+  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 6.0, kTickAndFrame);
 }
 
 TEST(MachineFrames, APortLoopPresentsEveryDisplayedFrame) {
