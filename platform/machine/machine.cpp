@@ -86,14 +86,13 @@ void Machine::FlowTo(int64_t busNs) {
   EnterFrame();
 }
 
-// The beam has reached a new frame: the frame it leaves is the one shown if
-// it was drawn whole; frames it ran through in a wait show the registers as
-// they stand.
+// The beam has reached a new frame: the frame it leaves is the one shown;
+// frames it ran through in a wait show the registers as they stand.
 void Machine::EnterFrame() {
   const int64_t frame = busNs_ / kFrameNs;
   if (frame == drawing_.frame) return;
   const bool passedInAWait = frame > drawing_.frame + 1;
-  if (drawing_.complete) std::swap(shown_, drawing_);
+  std::swap(shown_, drawing_);
   if (passedInAWait) {
     shown_.start = dac;
     shown_.writes.clear();
@@ -101,7 +100,6 @@ void Machine::EnterFrame() {
   drawing_.frame = frame;
   drawing_.start = dac;
   drawing_.writes.clear();
-  drawing_.complete = true;
 }
 
 // While bus time is ahead of real time, sleep until real time reaches it; a
@@ -112,25 +110,28 @@ void Machine::KeepInStep(bool atFrameBoundary) {
   if (busNs_ > HostNs())
     host_->WaitUntil(HostDeadlineUs(busNs_), port60Polled_ ? WaitKind::KeyboardPort : WaitKind::Time);
   port60Polled_ = false;
-  if (atFrameBoundary) CatchUp();
+  if (atFrameBoundary) DropFrames();
   TakeKeyEvents();
   PresentIfDue();
   nextStepCheckNs_ = busNs_ + kStepCheckNs;
 }
 
-// Brings bus time within reach of real time by whole frames, so the beam
-// keeps its place in the frame. A frame the program had begun to write is
-// not complete after the jump: its first lines were drawn frames ago.
-void Machine::CatchUp() {
+// How many whole frames bus time is behind real time, when it is far behind.
+int64_t Machine::FramesBehind() {
   const int64_t behind = HostNs() - busNs_;
-  if (behind < kMostBehindNs) return;
-  busNs_ += behind / kFrameNs * kFrameNs;
-  if (!drawing_.writes.empty()) {
-    drawing_.complete = false;
-    drawing_.writes.clear();
-  }
+  return behind < kMostBehindNs ? 0 : behind / kFrameNs;
+}
+
+// Just past a frame boundary: the frames the host had no time for are never
+// drawn, and the last frame drawn stays the one shown.
+void Machine::DropFrames() {
+  busNs_ += FramesBehind() * kFrameNs;
   drawing_.frame = busNs_ / kFrameNs;
 }
+
+// The program computed for longer than its bus time tells: the beam ran on
+// meanwhile, by whole frames so that it keeps its place in the frame.
+void Machine::CatchUp() { FlowTo(busNs_ + FramesBehind() * kFrameNs); }
 
 void Machine::Delay(int64_t ms) {
   const int64_t deadline = ClockNs() + ms * 1'000'000;

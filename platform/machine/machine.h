@@ -109,13 +109,11 @@ class Machine {
   static constexpr int64_t kPortHoldNs = 20'000'000;
 
   // The colour registers as one frame was drawn: as the beam began it, and
-  // the writes made while it was drawn. A frame is complete when bus time
-  // ran through it from its first line.
+  // the writes made while it was drawn.
   struct FrameRecord {
     int64_t frame = 0;
     std::array<Rgb6, 256> start{};
     std::vector<DacWrite> writes;
-    bool complete = true;
   };
 
   int64_t HostNs();
@@ -124,6 +122,8 @@ class Machine {
   void FlowTo(int64_t busNs);
   void EnterFrame();
   void KeepInStep(bool atFrameBoundary);
+  int64_t FramesBehind();
+  void DropFrames();
   void CatchUp();
   void TakeKeyEvents();
   int64_t WaitLimit(int64_t deadlineNs);
