@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/generator_state.h"
 #include "app/main_sequence.h"
 #include "platform/dos/dos_program.h"
 #include "screens/stored_screens.h"
@@ -128,6 +129,38 @@ TEST_F(WholeRunScreens, StoredScreensOnClearedPagesAndEveryAnswerInItsPlaceAndCo
   Page instructions;
   std::copy(pause.cells.begin(), pause.cells.end(), instructions.begin());
   EXPECT_EQ(RowsThatDiffer(instructions, StoredScreenOnClearedPage(readThisImage, 0x08)), std::vector<int>{});
+}
+
+// The first entry of the bands when a key ends them, after a run with the
+// given arguments.
+int BarStartAfterTheBars(const std::vector<std::string>& arguments) {
+  HeadlessHost host;
+  host.At(3'000'000, PressOfChar('a', 0));
+  host.onStarved = [&] {
+    for (int i = 0; i < 29; ++i) host.Type("\r");
+    host.onStarved = nullptr;
+  };
+  EXPECT_EQ(RunProgram(host, arguments, MainSequence), 0);
+  return generator.barStart;
+}
+
+// The speed of the command line, -1 without one, moves the bands its way:
+// every run takes the same number of steps n, each by the speed.
+TEST_F(WholeRunScreens, TheBarSpeedOfTheCommandLineMovesTheBandsItsWay) {
+  const int n = BarStartAfterTheBars({"1"});
+  ASSERT_GT(n, 10);
+  ASSERT_LT(n, 400);
+  const struct {
+    std::vector<std::string> arguments;
+    int barStart;
+  } cases[] = {
+      {{}, 896 - n}, {{"-1"}, 896 - n}, {{"$FFFF"}, 896 - n}, {{"2"}, 2 * n},
+      {{"0"}, 0},    {{"896"}, 0},      {{"-896"}, 895},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BarStartAfterTheBars(c.arguments), c.barStart)
+        << (c.arguments.empty() ? "no argument" : c.arguments[0]);
+  }
 }
 
 }  // namespace
