@@ -15,6 +15,7 @@
 #include "tests/screen_at_waits.h"
 #include "tests/screen_cells.h"
 #include "tests/temporary_directory.h"
+#include "toolkit/termination_report.h"
 
 namespace {
 
@@ -161,6 +162,43 @@ TEST_F(WholeRunScreens, TheBarSpeedOfTheCommandLineMovesTheBandsItsWay) {
     EXPECT_EQ(BarStartAfterTheBars(c.arguments), c.barStart)
         << (c.arguments.empty() ? "no argument" : c.arguments[0]);
   }
+}
+
+// An exit handler of the test's own, put in front of the chain during the
+// intro: it sees the screen as the report is about to begin.
+ExitHandler reportHandler = nullptr;
+std::string rowOneAtReport;
+std::array<uint8_t, 18> attrsAtReport{};
+
+void NoteTheScreenBeforeTheReport() {
+  rowOneAtReport = ScreenText(1, 1, 80);
+  for (int col = 1; col <= 18; ++col) attrsAtReport[size_t(col - 1)] = ScreenAttr(col, 1);
+  exitChain = reportHandler;
+}
+
+class ReportWatchingHost : public HeadlessHost {
+ public:
+  void WaitUntil(int64_t deadlineUs, WaitKind kind) override {
+    if (exitChain != nullptr && exitChain != NoteTheScreenBeforeTheReport) {
+      reportHandler = exitChain;
+      exitChain = NoteTheScreenBeforeTheReport;
+    }
+    HeadlessHost::WaitUntil(deadlineUs, kind);
+  }
+};
+
+TEST_F(WholeRunScreens, TheBarSpeedMessageStandsOverTheLogoInDarkGreyWhenTheReportBegins) {
+  ReportWatchingHost host;
+  host.Type("x");
+  ASSERT_EQ(RunProgram(host, {"abc"}, MainSequence), 1);
+  const Page logo = StoredScreenOnClearedPage(logoImage, 0x08);
+  std::string logoRow;
+  for (int col = 0; col < 80; ++col) logoRow += char(logo[size_t(col * 2)]);
+  EXPECT_EQ(rowOneAtReport, "Illegal bar speed!" + logoRow.substr(18));
+  std::array<uint8_t, 18> darkGrey;
+  darkGrey.fill(0x08);
+  EXPECT_EQ(attrsAtReport, darkGrey);
+  EXPECT_EQ(reportHandler, TerminationReport);
 }
 
 }  // namespace
