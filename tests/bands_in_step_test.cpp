@@ -78,4 +78,20 @@ TEST(BandsInStep, AHostFarBehindDropsWholeFramesAndShowsOnlyFramesDrawnWhole) {
   }
 }
 
+TEST(BandsInStep, StillSpeedsGiveTheSameFrameEveryFrameAndTheOthersMove) {
+  for (int16_t speed : {0, 896, -896, -1, 1, 7}) {
+    LateHost host(57, 0, 0);
+    const std::vector<Frame> frames = BandFrames(host, speed);
+    ASSERT_GE(frames.size(), 60u) << speed;
+    const bool still = speed == 0 || speed == 896 || speed == -896;
+    for (size_t i = 2; i + 1 < 60; ++i) {
+      if (still) {
+        ASSERT_EQ(frames[i + 1].dacWrites, frames[i].dacWrites) << "speed " << speed << ", frame " << i;
+      } else {
+        ASSERT_NE(frames[i + 1].colour0Lines, frames[i].colour0Lines) << "speed " << speed << ", frame " << i;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -211,11 +211,8 @@ uint8_t Machine::PortIn(uint16_t port) {
     case 0x3C8:
       return dacWriteIndex_;
     case 0x3DA:
-    case 0x3BA: {
-      const int line = int(busNs_ % kFrameNs / kScanLineNs);
-      const bool retrace = line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines;
-      return uint8_t((retrace ? 0x08 : 0x00) | (line >= kVisibleScanLines ? 0x01 : 0x00));
-    }
+    case 0x3BA:
+      return ReadInputStatus();
     default:
       return 0xFF;
   }
@@ -259,12 +256,48 @@ void Machine::PortOut(uint16_t port, uint8_t value) {
   }
 }
 
+// Input status at a moment of bus time: bit 3 in vertical retrace, bit 0
+// while no visible line is drawn.
+static uint8_t InputStatusAt(int64_t busNs) {
+  const int line = int(busNs % kFrameNs / kScanLineNs);
+  const bool retrace = line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines;
+  return uint8_t((retrace ? 0x08 : 0x00) | (line >= kVisibleScanLines ? 0x01 : 0x00));
+}
+
+// The next moment after busNs at which the input status changes: the first
+// line not shown, the retrace's first line, the line after it, the next frame.
+static int64_t NextInputStatusChangeNs(int64_t busNs) {
+  const int64_t frameStart = busNs / kFrameNs * kFrameNs;
+  for (const int line : {kVisibleScanLines, kRetraceFirstLine, kRetraceFirstLine + kRetraceLines}) {
+    if (frameStart + line * kScanLineNs > busNs) return frameStart + line * kScanLineNs;
+  }
+  return frameStart + kFrameNs;
+}
+
+// A program that reads the same status again and again, while the colours
+// stay as they are, waits for the status to change: after a few such reads
+// the read ends at the moment it does.
+uint8_t Machine::ReadInputStatus() {
+  uint8_t status = InputStatusAt(busNs_);
+  const bool idle = status == lastStatus_ && dacChanges_ == dacChangesAtLastStatus_;
+  statusPolls_ = idle ? statusPolls_ + 1 : 0;
+  if (statusPolls_ >= kIdleStatusReadsBeforeBlock) {
+    Advance(NextInputStatusChangeNs(busNs_) - busNs_);
+    status = InputStatusAt(busNs_);
+    statusPolls_ = 0;
+  }
+  lastStatus_ = status;
+  dacChangesAtLastStatus_ = dacChanges_;
+  return status;
+}
+
 // A write takes effect at the beam's position after its blue byte.
 void Machine::SetDacRegister(uint8_t index, Rgb6 value) {
   const int64_t inFrame = busNs_ % kFrameNs;
   const int64_t inLine = inFrame % kScanLineNs;
   drawing_.writes.push_back(
       {uint16_t(inFrame / kScanLineNs), uint16_t(inLine * kDotsPerLine / kScanLineNs), index, value});
+  if (dac[index] != value) ++dacChanges_;
   dac[index] = value;
 }
 

@@ -102,6 +102,9 @@ class Machine {
  private:
   static constexpr int kTypeAheadSlots = 16;  // one slot stays free: 15 keys
   static constexpr int kIdlePollsBeforeBlock = 16;
+  // More than a write of a colour the same as before can give twice in a row
+  // (neighbouring entries of a ramp may be equal).
+  static constexpr int kIdleStatusReadsBeforeBlock = 4;
   static constexpr int64_t kArrivalSpacingNs = 1'000'000;
   // A program that read port 60h this recently watches it; each code then
   // stays there longer than a frame.
@@ -139,6 +142,7 @@ class Machine {
   int64_t NextTickNs();
   int64_t TimerLocalNs();
   void SetDacRegister(uint8_t index, Rgb6 value);
+  uint8_t ReadInputStatus();
   bool BlinkPhaseOn(int64_t atNs) const;
 
   Host* host_ = nullptr;
@@ -153,6 +157,11 @@ class Machine {
   bool port60Polled_ = false;
   int64_t lastPort60ReadNs_ = INT64_MIN / 2;
   int64_t lastPortChangeNs_ = INT64_MIN / 2;
+
+  uint8_t lastStatus_ = 0xFF;
+  int statusPolls_ = 0;
+  int64_t dacChanges_ = 0;  // writes that changed a colour register
+  int64_t dacChangesAtLastStatus_ = -1;
 
   uint8_t dacWriteIndex_ = 0;
   int dacComponent_ = 0;
