@@ -9,8 +9,10 @@ namespace {
 // The BIOS timer: 1573040 ticks a day, 18.2065 a second.
 constexpr int64_t kTicksPerDay = 0x1800B0;
 constexpr int64_t kNsPerDay = 86'400'000'000'000;
-// Bus time may run this far ahead of real time before the machine sleeps.
-constexpr int64_t kAheadSlackNs = 1'000'000;
+// Bus time may fall this far behind real time before whole frames are dropped.
+constexpr int64_t kMostBehindNs = 2 * kFrameNs;
+// While the program works the ports, the machine looks at real time and the
+// keyboard this often in bus time.
 constexpr int64_t kStepCheckNs = 2'000'000;
 
 // Mode 3 loads DAC 0..63 with the 64 EGA colours: bits 2,1,0 give red,
@@ -54,51 +56,94 @@ void Machine::Boot(Host& host) {
   }
   hostBootNs_ = host.NowUs() * 1000;
   bootLocalUs_ = host.LocalTimeUs();
-  recordLines_.fill(dac[0]);
-  shownLines_.fill(dac[0]);
+  drawing_.start = shown_.start = dac;
 }
 
 uint8_t* Machine::DisplayPage() { return MonochromeDisplay() ? monoText.data() : colourText.data(); }
 
 // ---- Time ----
 
+int64_t Machine::HostNs() { return host_->NowUs() * 1000 - hostBootNs_; }
+
 int64_t Machine::ClockNs() {
-  const int64_t hostNs = host_->NowUs() * 1000 - hostBootNs_;
-  if (busNs_ < hostNs) busNs_ = hostNs;
+  CatchUp();
   return busNs_;
 }
 
+// The program's port accesses move the beam. Every few milliseconds of bus
+// time the machine meets real time; frames are dropped only at a boundary.
 void Machine::Advance(int64_t ns) {
   busNs_ += ns;
-  if (busNs_ >= nextStepCheckNs_) KeepInStep();
+  const bool newFrame = busNs_ / kFrameNs != drawing_.frame;
+  if (newFrame) EnterFrame();
+  if (newFrame || busNs_ >= nextStepCheckNs_) KeepInStep(newFrame);
 }
 
-// Bus time runs ahead of real time while the program works the ports: sleep
-// until real time catches up, so the beam moves at its true speed.
-void Machine::KeepInStep() {
-  const int64_t hostNs = host_->NowUs() * 1000 - hostBootNs_;
-  if (busNs_ < hostNs) {
-    busNs_ = hostNs;
-  } else if (busNs_ > hostNs + kAheadSlackNs) {
-    host_->WaitUntil((busNs_ + hostBootNs_ + 999) / 1000,
-                     port60Polled_ ? WaitKind::KeyboardPort : WaitKind::Time);
+// Bus time passes in a wait: the beam runs on through lines the program does
+// not write.
+void Machine::FlowTo(int64_t busNs) {
+  busNs_ = std::max(busNs_, busNs);
+  EnterFrame();
+}
+
+// The beam has reached a new frame: the frame it leaves is the one shown;
+// frames it ran through in a wait show the registers as they stand.
+void Machine::EnterFrame() {
+  const int64_t frame = busNs_ / kFrameNs;
+  if (frame == drawing_.frame) return;
+  const bool passedInAWait = frame > drawing_.frame + 1;
+  std::swap(shown_, drawing_);
+  if (passedInAWait) {
+    shown_.start = dac;
+    shown_.writes.clear();
   }
+  drawing_.frame = frame;
+  drawing_.start = dac;
+  drawing_.writes.clear();
+}
+
+// While bus time is ahead of real time, sleep until real time reaches it; a
+// host that oversleeps leaves bus time as it is, so the beam keeps its place
+// in the frame. At a frame boundary, a machine far behind drops whole frames.
+// Then keys, and the frame just drawn.
+void Machine::KeepInStep(bool atFrameBoundary) {
+  if (busNs_ > HostNs())
+    host_->WaitUntil(HostDeadlineUs(busNs_), port60Polled_ ? WaitKind::KeyboardPort : WaitKind::Time);
   port60Polled_ = false;
+  if (atFrameBoundary) DropFrames();
   TakeKeyEvents();
   PresentIfDue();
   nextStepCheckNs_ = busNs_ + kStepCheckNs;
 }
+
+// How many whole frames bus time is behind real time, when it is far behind.
+int64_t Machine::FramesBehind() {
+  const int64_t behind = HostNs() - busNs_;
+  return behind < kMostBehindNs ? 0 : behind / kFrameNs;
+}
+
+// Just past a frame boundary: the frames the host had no time for are never
+// drawn, and the last frame drawn stays the one shown.
+void Machine::DropFrames() {
+  busNs_ += FramesBehind() * kFrameNs;
+  drawing_.frame = busNs_ / kFrameNs;
+}
+
+// The program computed for longer than its bus time tells: the beam ran on
+// meanwhile, by whole frames so that it keeps its place in the frame.
+void Machine::CatchUp() { FlowTo(busNs_ + FramesBehind() * kFrameNs); }
 
 void Machine::Delay(int64_t ms) {
   const int64_t deadline = ClockNs() + ms * 1'000'000;
   for (;;) {
     TakeKeyEvents();
     PresentIfDue();
-    if (ClockNs() >= deadline) break;
-    int64_t until = deadline;
-    if (CurrentFrame() != lastPresented_) until = std::min(until, NextPresentNs());
-    host_->WaitUntil((WaitLimit(until) + hostBootNs_ + 999) / 1000, WaitKind::Time);
+    if (busNs_ >= deadline) break;
+    const int64_t until = NextChangeNs(deadline);
+    host_->WaitUntil(HostDeadlineUs(until), WaitKind::Time);
+    FlowTo(std::min(HostNs(), until));
   }
+  CatchUp();
 }
 
 // Local time in nanoseconds since 1970 by the timer: real time less the
@@ -166,11 +211,8 @@ uint8_t Machine::PortIn(uint16_t port) {
     case 0x3C8:
       return dacWriteIndex_;
     case 0x3DA:
-    case 0x3BA: {
-      const int line = int(busNs_ % kFrameNs / kScanLineNs);
-      const bool retrace = line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines;
-      return uint8_t((retrace ? 0x08 : 0x00) | (line >= kVisibleScanLines ? 0x01 : 0x00));
-    }
+    case 0x3BA:
+      return ReadInputStatus();
     default:
       return 0xFF;
   }
@@ -214,32 +256,49 @@ void Machine::PortOut(uint16_t port, uint8_t value) {
   }
 }
 
-void Machine::SetDacRegister(uint8_t index, Rgb6 value) {
-  if (index == attributePalette[0]) RecordColour0(busNs_);
-  dac[index] = value;
+// Input status at a moment of bus time: bit 3 in vertical retrace, bit 0
+// while no visible line is drawn.
+static uint8_t InputStatusAt(int64_t busNs) {
+  const int line = int(busNs % kFrameNs / kScanLineNs);
+  const bool retrace = line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines;
+  return uint8_t((retrace ? 0x08 : 0x00) | (line >= kVisibleScanLines ? 0x01 : 0x00));
 }
 
-// Colour 0 of the scan lines drawn up to atNs; a finished frame becomes the
-// one shown.
-void Machine::RecordColour0(int64_t atNs) {
-  const int64_t frame = atNs / kFrameNs;
-  const int line = int(atNs % kFrameNs / kScanLineNs);
-  const Rgb6 live = dac[attributePalette[0]];
-  if (frame > recordFrame_) {
-    std::fill(recordLines_.begin() + recordFill_, recordLines_.end(), live);
-    if (frame == recordFrame_ + 1) {
-      shownLines_ = recordLines_;
-    } else {
-      shownLines_.fill(live);
-    }
-    recordFrame_ = frame;
-    recordFill_ = 0;
+// The next moment after busNs at which the input status changes: the first
+// line not shown, the retrace's first line, the line after it, the next frame.
+static int64_t NextInputStatusChangeNs(int64_t busNs) {
+  const int64_t frameStart = busNs / kFrameNs * kFrameNs;
+  for (const int line : {kVisibleScanLines, kRetraceFirstLine, kRetraceFirstLine + kRetraceLines}) {
+    if (frameStart + line * kScanLineNs > busNs) return frameStart + line * kScanLineNs;
   }
-  const int upTo = std::min(line, kVisibleScanLines);
-  if (upTo > recordFill_) {
-    std::fill(recordLines_.begin() + recordFill_, recordLines_.begin() + upTo, live);
-    recordFill_ = upTo;
+  return frameStart + kFrameNs;
+}
+
+// A program that reads the same status again and again, while the colours
+// stay as they are, waits for the status to change: after a few such reads
+// the read ends at the moment it does.
+uint8_t Machine::ReadInputStatus() {
+  uint8_t status = InputStatusAt(busNs_);
+  const bool idle = status == lastStatus_ && dacChanges_ == dacChangesAtLastStatus_;
+  statusPolls_ = idle ? statusPolls_ + 1 : 0;
+  if (statusPolls_ >= kIdleStatusReadsBeforeBlock) {
+    Advance(NextInputStatusChangeNs(busNs_) - busNs_);
+    status = InputStatusAt(busNs_);
+    statusPolls_ = 0;
   }
+  lastStatus_ = status;
+  dacChangesAtLastStatus_ = dacChanges_;
+  return status;
+}
+
+// A write takes effect at the beam's position after its blue byte.
+void Machine::SetDacRegister(uint8_t index, Rgb6 value) {
+  const int64_t inFrame = busNs_ % kFrameNs;
+  const int64_t inLine = inFrame % kScanLineNs;
+  drawing_.writes.push_back(
+      {uint16_t(inFrame / kScanLineNs), uint16_t(inLine * kDotsPerLine / kScanLineNs), index, value});
+  if (dac[index] != value) ++dacChanges_;
+  dac[index] = value;
 }
 
 // ---- Video BIOS ----
@@ -266,7 +325,7 @@ void Machine::VideoSetBlink(uint8_t bl) {
 // a press even when the terminal sent the release with it.
 void Machine::TakeKeyEvents() {
   while (std::optional<KeyEvent> event = host_->PollKey()) arrivals_.push_back(*event);
-  const int64_t now = ClockNs();
+  const int64_t now = busNs_;
   const bool portWatched = now - lastPort60ReadNs_ < kPortWatchNs;
   bool portChanged = false;
   while (!arrivals_.empty()) {
@@ -283,7 +342,7 @@ void Machine::TakeKeyEvents() {
 
 // The latest moment to wait until: soon while events wait to be passed on.
 int64_t Machine::WaitLimit(int64_t deadlineNs) {
-  return arrivals_.empty() ? deadlineNs : std::min(deadlineNs, ClockNs() + kArrivalSpacingNs);
+  return arrivals_.empty() ? deadlineNs : std::min(deadlineNs, busNs_ + kArrivalSpacingNs);
 }
 
 // The keyboard interrupt: the controller's port, the flag byte, Ctrl-Break
@@ -346,16 +405,30 @@ void Machine::IdlePoll(WaitKind kind) {
   }
 }
 
+// Shows what is pending, then sleeps until something can change: a key, the
+// next timer tick, the next frame.
 void Machine::Block(WaitKind kind) {
-  int64_t deadline = NextTickNs();
+  PresentIfDue();
+  const int64_t until = NextChangeNs(NextTickNs());
+  host_->WaitUntil(HostDeadlineUs(until), kind);
+  FlowTo(std::min(HostNs(), until));
+  TakeKeyEvents();
+}
+
+// The first moment after now, and no later than deadlineNs, at which the
+// picture may change: a frame to present, a frame boundary while the colours
+// change within frames, a blink phase, a key event to pass on.
+int64_t Machine::NextChangeNs(int64_t deadlineNs) {
+  int64_t next = deadlineNs;
   const Frame frame = CurrentFrame();
-  if (frame != lastPresented_) deadline = std::min(deadline, NextPresentNs());
+  if (frame != lastPresented_) next = std::min(next, NextPresentNs());
+  if (!drawing_.writes.empty() || !shown_.writes.empty())
+    next = std::min(next, (busNs_ / kFrameNs + 1) * kFrameNs);
   if (frame.blinkEnabled && HasBlinkingCells(frame)) {
     const int64_t phaseNs = kFrameNs * kFramesPerBlinkPhase;
-    deadline = std::min(deadline, (ClockNs() / phaseNs + 1) * phaseNs);
+    next = std::min(next, (busNs_ / phaseNs + 1) * phaseNs);
   }
-  host_->WaitUntil((WaitLimit(deadline) + hostBootNs_ + 999) / 1000, kind);
-  TakeKeyEvents();
+  return WaitLimit(std::max(next, busNs_ + 1));
 }
 
 // ---- Frames ----
@@ -369,6 +442,34 @@ static bool HasBlinkingCells(const Frame& frame) {
 
 bool Machine::BlinkPhaseOn(int64_t atNs) const { return (atNs / kFrameNs / kFramesPerBlinkPhase) % 2 == 0; }
 
+// Colour 0 of each visible scan line: its mean over the line's shown dots,
+// from the registers at the frame's start and the writes made as it was drawn.
+static std::array<Rgb6, kVisibleScanLines> Colour0Lines(const std::array<Rgb6, 256>& start,
+                                                        const std::vector<DacWrite>& writes, uint8_t reg) {
+  std::array<Rgb6, kVisibleScanLines> lines{};
+  Rgb6 colour = start[reg];
+  size_t next = 0;
+  for (int line = 0; line < kVisibleScanLines; ++line) {
+    int sum[3] = {0, 0, 0};
+    int from = 0;
+    auto add = [&](int to) {
+      sum[0] += colour.r * (to - from);
+      sum[1] += colour.g * (to - from);
+      sum[2] += colour.b * (to - from);
+      from = to;
+    };
+    for (; next < writes.size() && writes[next].line <= line; ++next) {
+      if (writes[next].index != reg) continue;
+      if (writes[next].line == line) add(std::min<int>(writes[next].dot, kVisibleDots));
+      colour = writes[next].value;
+    }
+    add(kVisibleDots);
+    auto mean = [](int total) { return uint8_t((total + kVisibleDots / 2) / kVisibleDots); };
+    lines[size_t(line)] = {mean(sum[0]), mean(sum[1]), mean(sum[2])};
+  }
+  return lines;
+}
+
 Frame Machine::CurrentFrame() {
   Frame frame;
   const uint8_t* page = DisplayPage();
@@ -379,20 +480,19 @@ Frame Machine::CurrentFrame() {
   frame.cursorEnd = cursorEnd;
   for (int i = 0; i < 16; ++i) frame.palette[i] = dac[attributePalette[i]];
   frame.attributePalette = attributePalette;
-  frame.dacAtStart = dac;
-  const int64_t now = ClockNs();
-  RecordColour0(now);
-  frame.colour0Lines = shownLines_;
+  frame.dacAtStart = shown_.start;
+  frame.dacWrites = shown_.writes;
+  frame.colour0Lines = Colour0Lines(shown_.start, shown_.writes, attributePalette[0]);
   frame.blinkEnabled = blinkEnabled;
   frame.monochrome = MonochromeDisplay();
   // Without a blinking cell the phase shows nothing: keep it fixed, so that
   // an idle screen gives no new frames.
-  frame.blinkOn = !(blinkEnabled && HasBlinkingCells(frame)) || BlinkPhaseOn(now);
+  frame.blinkOn = !(blinkEnabled && HasBlinkingCells(frame)) || BlinkPhaseOn(busNs_);
   return frame;
 }
 
 void Machine::PresentIfDue() {
-  if (ClockNs() >= NextPresentNs()) PresentNow();
+  if (busNs_ >= NextPresentNs()) PresentNow();
 }
 
 void Machine::PresentNow() {
@@ -400,7 +500,7 @@ void Machine::PresentNow() {
   // An unchanged screen is not presented again and leaves this frame free
   // for a change that follows at once.
   if (presentedOnce_ && frame == lastPresented_) return;
-  lastPresentFrame_ = ClockNs() / kFrameNs;
+  lastPresentFrame_ = busNs_ / kFrameNs;
   host_->Present(frame);
   lastPresented_ = frame;
   presentedOnce_ = true;

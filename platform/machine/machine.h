@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/hosts/host.h"
 
@@ -101,14 +102,32 @@ class Machine {
  private:
   static constexpr int kTypeAheadSlots = 16;  // one slot stays free: 15 keys
   static constexpr int kIdlePollsBeforeBlock = 16;
+  // More than a write of a colour the same as before can give twice in a row
+  // (neighbouring entries of a ramp may be equal).
+  static constexpr int kIdleStatusReadsBeforeBlock = 4;
   static constexpr int64_t kArrivalSpacingNs = 1'000'000;
   // A program that read port 60h this recently watches it; each code then
   // stays there longer than a frame.
   static constexpr int64_t kPortWatchNs = 50'000'000;
   static constexpr int64_t kPortHoldNs = 20'000'000;
 
+  // The colour registers as one frame was drawn: as the beam began it, and
+  // the writes made while it was drawn.
+  struct FrameRecord {
+    int64_t frame = 0;
+    std::array<Rgb6, 256> start{};
+    std::vector<DacWrite> writes;
+  };
+
+  int64_t HostNs();
+  int64_t HostDeadlineUs(int64_t busNs) const { return (busNs + hostBootNs_ + 999) / 1000; }
   void Advance(int64_t ns);
-  void KeepInStep();
+  void FlowTo(int64_t busNs);
+  void EnterFrame();
+  void KeepInStep(bool atFrameBoundary);
+  int64_t FramesBehind();
+  void DropFrames();
+  void CatchUp();
   void TakeKeyEvents();
   int64_t WaitLimit(int64_t deadlineNs);
   void Deliver(const KeyEvent& event);
@@ -116,13 +135,14 @@ class Machine {
   bool TypeAheadEmpty() const { return typeAheadHead_ == typeAheadTail_; }
   void IdlePoll(WaitKind kind);
   void Block(WaitKind kind);
+  int64_t NextChangeNs(int64_t deadlineNs);
   void PresentIfDue();
   // Presents follow the displayed frames: at most one in each.
   int64_t NextPresentNs() const { return (lastPresentFrame_ + 1) * kFrameNs; }
   int64_t NextTickNs();
   int64_t TimerLocalNs();
-  void RecordColour0(int64_t atNs);
   void SetDacRegister(uint8_t index, Rgb6 value);
+  uint8_t ReadInputStatus();
   bool BlinkPhaseOn(int64_t atNs) const;
 
   Host* host_ = nullptr;
@@ -138,6 +158,11 @@ class Machine {
   int64_t lastPort60ReadNs_ = INT64_MIN / 2;
   int64_t lastPortChangeNs_ = INT64_MIN / 2;
 
+  uint8_t lastStatus_ = 0xFF;
+  int statusPolls_ = 0;
+  int64_t dacChanges_ = 0;  // writes that changed a colour register
+  int64_t dacChangesAtLastStatus_ = -1;
+
   uint8_t dacWriteIndex_ = 0;
   int dacComponent_ = 0;
   std::array<uint8_t, 3> dacLatch_{};
@@ -149,11 +174,8 @@ class Machine {
   int64_t maskedSinceNs_ = -1;  // -1: the timer runs
   int64_t maskedTotalNs_ = 0;
 
-  // Colour 0 per scan line: the frame being drawn and the last complete one.
-  int64_t recordFrame_ = 0;
-  int recordFill_ = 0;
-  std::array<Rgb6, kVisibleScanLines> recordLines_{};
-  std::array<Rgb6, kVisibleScanLines> shownLines_{};
+  FrameRecord drawing_;  // the frame the beam is drawing
+  FrameRecord shown_;    // the last complete frame
 
   Frame lastPresented_{};
   bool presentedOnce_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dos/console.h"
 #include "platform/hosts/headless/headless_host.h"
@@ -52,42 +53,44 @@ TEST_F(MachineTest, APressThatArrivesWithItsReleaseStaysAtPortSixtyWhileAProgram
   EXPECT_EQ(machine.ReadKeystroke() & 0xFF, 'o');
 }
 
-TEST_F(MachineTest, RetraceIsTwoLinesOfEveryFrame) {
-  // Sample the status port for a few frames; each read costs 1 us of bus time.
-  int retrace = 0, total = 0, starts = 0;
-  bool before = false;
-  const int64_t until = machine.ClockNs() + 5 * kFrameNs;
-  while (machine.ClockNs() < until) {
-    const bool now = machine.PortIn(0x3DA) & 0x08;
-    retrace += now;
-    starts += now && !before;
-    before = now;
-    ++total;
+TEST_F(MachineTest, RetraceIsTwoLinesOfEveryFrameAndAWaitForItReadsTheStatusAFewTimes) {
+  // Wait for the retrace to begin and to end, five times over.
+  std::vector<int64_t> starts, ends;
+  int reads = 0;
+  for (int frame = 0; frame < 5; ++frame) {
+    while (++reads && !(machine.PortIn(0x3DA) & 0x08)) {
+    }
+    starts.push_back(machine.ClockNs());
+    while (++reads && (machine.PortIn(0x3DA) & 0x08)) {
+    }
+    ends.push_back(machine.ClockNs());
   }
-  EXPECT_EQ(starts, 5);
-  EXPECT_NEAR(double(retrace) / total, 2.0 / 449, 0.0005);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i] % kFrameNs, kRetraceFirstLine * kScanLineNs) << i;
+    EXPECT_EQ(ends[i] - starts[i], 2 * kScanLineNs) << i;
+  }
+  EXPECT_LT(reads, 5 * 20) << "a wait for the retrace blocks until it comes";
 }
 
 TEST_F(MachineTest, ADacWriteMidFrameColoursTheScanLinesFromThere) {
-  // Wait for the start of a frame, then turn colour 0 red for about half of it.
-  while (!(machine.PortIn(0x3DA) & 0x08)) {
-  }
-  while (machine.PortIn(0x3DA) & 0x08) {
-  }
-  while (machine.ClockNs() % kFrameNs > kScanLineNs) machine.PortIn(0x3DA);
-  const int64_t frameStart = machine.ClockNs() / kFrameNs * kFrameNs;
-  while (machine.ClockNs() < frameStart + 200 * kScanLineNs) machine.PortIn(0x3DA);
+  // Walk the beam with reads of the interrupt mask, 1 us each, to line 200 of
+  // a frame, then turn colour 0 red.
+  const int64_t frameStart = (machine.ClockNs() / kFrameNs + 1) * kFrameNs;
+  while (machine.ClockNs() < frameStart + 200 * kScanLineNs) machine.PortIn(0x21);
   machine.PortOut(0x3C8, 0);
   machine.PortOut(0x3C9, 63);
   machine.PortOut(0x3C9, 0);
   machine.PortOut(0x3C9, 0);
-  while (machine.ClockNs() < frameStart + kFrameNs + kScanLineNs) machine.PortIn(0x3DA);
+  while (machine.ClockNs() < frameStart + kFrameNs + kScanLineNs) machine.PortIn(0x21);
   const Frame frame = machine.CurrentFrame();
   EXPECT_EQ(frame.colour0Lines[0], (Rgb6{0, 0, 0}));
   EXPECT_EQ(frame.colour0Lines[199], (Rgb6{0, 0, 0}));
   EXPECT_EQ(frame.colour0Lines[201], (Rgb6{63, 0, 0}));
   EXPECT_EQ(frame.colour0Lines[399], (Rgb6{63, 0, 0}));
   EXPECT_EQ(frame.palette[0], (Rgb6{63, 0, 0}));
+  ASSERT_EQ(frame.dacWrites.size(), 1u);
+  EXPECT_EQ(frame.dacWrites[0].line, 200);
+  EXPECT_EQ(frame.dacAtStart[0], (Rgb6{0, 0, 0}));
 }
 
 TEST_F(MachineTest, DefaultPaletteIsTheSixteenTextColours) {
@@ -154,10 +157,12 @@ TEST(MachineTimer, TheTimeOfDayLagsByTheTimeTheTimerWasMasked) {
   host.nowUs = 5'000'000;  // the program computes for five seconds between two port accesses
   machine.PortOut(0x21, 0x01);
   host.nowUs = 8'000'000;
-  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 5.0, 0.06);  // one tick
+  // Within a tick and a frame: bus time catches up with real time by whole frames.
+  constexpr double kTickAndFrame = 0.055 + 0.015;
+  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 5.0, kTickAndFrame);
   machine.PortOut(0x21, 0x00);
   host.nowUs = 9'000'000;
-  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 6.0, 0.06);
+  EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 6.0, kTickAndFrame);
 }
 
 TEST(MachineFrames, APortLoopPresentsEveryDisplayedFrame) {

@@ -14,19 +14,26 @@ void HeadlessHost::WaitUntil(int64_t deadlineUs, WaitKind kind) {
     if (!typed_.empty()) {
       Schedule(typed_.front());
       typed_.pop_front();
+      stalledWaits_ = 0;
       return;
     }
   }
   int64_t next = deadlineUs;
   if (!timed_.empty()) next = std::min(next, timed_.front().timeUs);
   if (next > timeLimitUs) throw VirtualTimeExceeded();
-  nowUs_ = std::max(nowUs_, next);
+  if (next > nowUs_) {
+    nowUs_ = next;
+    stalledWaits_ = 0;
+  } else if (++stalledWaits_ > kMostStalledWaits) {
+    throw WaitWithoutEnd();
+  }
 }
 
 std::optional<KeyEvent> HeadlessHost::PollKey() {
   if (timed_.empty() || timed_.front().timeUs > nowUs_) return std::nullopt;
   KeyEvent event = timed_.front().event;
   timed_.pop_front();
+  stalledWaits_ = 0;
   return event;
 }
 

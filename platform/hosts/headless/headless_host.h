@@ -18,6 +18,12 @@ struct VirtualTimeExceeded : std::runtime_error {
   VirtualTimeExceeded() : std::runtime_error("virtual time limit passed") {}
 };
 
+// Thrown when the program keeps waiting for a moment that has already come:
+// it would spin for ever, since virtual time only moves in waits.
+struct WaitWithoutEnd : std::runtime_error {
+  WaitWithoutEnd() : std::runtime_error("waits that let no time pass") {}
+};
+
 class HeadlessHost : public Host {
  public:
   // 1994-01-05 12:00:00, a Wednesday, in microseconds since 1970.
@@ -62,6 +68,10 @@ class HeadlessHost : public Host {
   using Keystroke = std::vector<KeyEvent>;  // presses, then releases
 
   void Schedule(const Keystroke& stroke);
+
+  // Waits in a row that neither let time pass nor typed a key.
+  static constexpr int kMostStalledWaits = 1000;
+  int stalledWaits_ = 0;
 
   int64_t nowUs_ = 0;
   int64_t localStartUs_;
