@@ -14,10 +14,10 @@ constexpr size_t kLongestSequence = 64;  // anything longer is noise
 // Modifier bits of xterm's parameter (value - 1) and of the kitty protocol.
 constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModCapsLock = 64, kModNumLock = 128;
 
-// Kitty codes of keys that have no Unicode character.
 // The kitty keyboard flag for the text a key types.
 constexpr int kKittyReportsText = 16;
 
+// Kitty codes of keys that have no Unicode character.
 constexpr uint32_t kKittyCapsLock = 57358;
 constexpr uint32_t kKittyScrollLock = 57359;
 constexpr uint32_t kKittyNumLock = 57360;
@@ -625,17 +625,32 @@ void TerminalInput::HandleTypedKey(const KittyKey& key, uint8_t flags, EventType
     if (const std::optional<uint8_t> c = TypedCharacter(u)) typed.push_back(*c);
   }
   if (typed.empty()) return;
-  for (size_t i = 0; i + 1 < typed.size(); ++i) HandleCharacter(typed[i], flags, EventType::Press, false);
-  const uint8_t scan = HandleCharacter(typed.back(), flags, type, reportsRelease);
-  if (!reportsRelease) return;
-  ReleaseTypedKey(key.code);
+  // Text that Alt made (Option, or AltGr reported as Alt) is typed without it.
+  const bool altMadeText = !key.text.empty() && key.text != std::u32string{char32_t(key.code)} &&
+                           key.text != std::u32string{char32_t(key.shifted)};
+  const uint8_t typing = altMadeText ? uint8_t(flags & ~kAltFlag) : flags;
+  if (reportsRelease) HoldTypedKey(key.code, PressOfChar(typed.back(), KeystrokeFlags(typing)).scan);
+  for (size_t i = 0; i + 1 < typed.size(); ++i) HandleCharacter(typed[i], typing, EventType::Press, false);
+  HandleCharacter(typed.back(), typing, type, reportsRelease);
+}
+
+std::vector<std::pair<uint32_t, uint8_t>>::iterator TerminalInput::Pressed(uint32_t code) {
+  return std::find_if(kittyPressed_.begin(), kittyPressed_.end(),
+                      [code](const auto& pressed) { return pressed.first == code; });
+}
+
+// A key pressed again under another make code (its modifiers changed while
+// it repeats) first lets go of the make code it was pressed with.
+void TerminalInput::HoldTypedKey(uint32_t code, uint8_t scan) {
+  const auto held = Pressed(code);
+  if (held != kittyPressed_.end() && held->second == scan) return;
+  ReleaseTypedKey(code);
   if (kittyPressed_.size() == kMostKeysHeld) ReleaseTypedKey(kittyPressed_.front().first);
-  kittyPressed_.emplace_back(key.code, scan);
+  kittyPressed_.emplace_back(code, scan);
 }
 
 void TerminalInput::ReleaseTypedKey(uint32_t code) {
-  const auto held = std::find_if(kittyPressed_.begin(), kittyPressed_.end(),
-                                 [code](const auto& pressed) { return pressed.first == code; });
+  const auto held = Pressed(code);
   if (held == kittyPressed_.end()) return;
   Queue(ReleaseOf(held->second, FlagsFor(0)), nowUs_);
   kittyPressed_.erase(held);
@@ -661,11 +676,10 @@ void TerminalInput::HandleModifierKey(uint32_t code, EventType type) {
   Queue(press, nowUs_);
 }
 
-uint8_t TerminalInput::HandleCharacter(uint8_t c, uint8_t flags, EventType type, bool reportsRelease) {
+void TerminalInput::HandleCharacter(uint8_t c, uint8_t flags, EventType type, bool reportsRelease) {
   KeyEvent press = PressOfChar(c, KeystrokeFlags(flags));
   press.shiftFlags = FlagsFor(flags);
   Emit(press, type, reportsRelease);
-  return press.scan;
 }
 
 void TerminalInput::HandlePcKey(PcKey key, uint8_t flags, EventType type, bool reportsRelease) {

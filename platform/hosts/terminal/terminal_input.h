@@ -95,11 +95,12 @@ class TerminalInput {
   // else its shifted key, else the US layout's.
   std::u32string TypedBy(const KittyKey& key, uint8_t flags) const;
   void HandleTypedKey(const KittyKey& key, uint8_t flags, EventType type, bool reportsRelease);
+  std::vector<std::pair<uint32_t, uint8_t>>::iterator Pressed(uint32_t code);
+  void HoldTypedKey(uint32_t code, uint8_t scan);
   void ReleaseTypedKey(uint32_t code);
   void HandleNumberedKey(int number, uint8_t flags, EventType type, bool reportsRelease);
   void HandleModifierKey(uint32_t code, EventType type);
-  // Returns the make code of the key pressed.
-  uint8_t HandleCharacter(uint8_t c, uint8_t flags, EventType type, bool reportsRelease);
+  void HandleCharacter(uint8_t c, uint8_t flags, EventType type, bool reportsRelease);
   void HandlePcKey(PcKey key, uint8_t flags, EventType type, bool reportsRelease);
   void HandleCtrlBreak(uint8_t flags, EventType type, bool reportsRelease);
 

@@ -400,6 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"de AltGr q", "\x1b[57453u\x1b[113;;64u\x1b[113;1:3u\x1b[57453;1:3u", "@"},
         LayoutCase{"de AltGr sharp s", "\x1b[57453u\x1b[223::45;;92u", "\\"},
         LayoutCase{"de AltGr 7", "\x1b[57453u\x1b[55;;123u", "{"},
+        LayoutCase{"de AltGr q reported as Alt", "\x1b[113;3;64u", "@"},
         LayoutCase{"de AltGr e is the euro sign, not in code page 437", "\x1b[57453u\x1b[101;;8364u", ""},
         LayoutCase{"de Shift 3 is the section sign, a control code in code page 437",
                    Shifted("\x1b[51:167;2;167u"), ""},
@@ -445,6 +446,15 @@ TEST(TerminalInput, KittyReleaseFindsItsPressAndLocksReachTheFlagByte) {
   EXPECT_EQ(
       Decode("\x1b[?31u\x1b[57441;2u\x1b[55:47;2;47u\x1b[57441;1:3u\x1b[55;1:3u", X, true),
       WithLocks({PressWithoutWord(0x2A, kShift), Press(0x35, 0x352F, kShift), Release(0x2A), Release(0x35)},
+                0));
+  // A repeat is no new press, and a repeat with Shift let go meanwhile lets
+  // go of the shifted make code first.
+  EXPECT_EQ(Decode("\x1b[?31u\x1b[120;;120u\x1b[120;1:2;120u\x1b[120;1:3u", X, true),
+            WithLocks({Press(0x2D, 0x2D78, kNone), Press(0x2D, 0x2D78, kNone), Release(0x2D)}, 0));
+  EXPECT_EQ(
+      Decode("\x1b[?31u\x1b[57441;2u\x1b[50:34;2;34u\x1b[57441;1:3u\x1b[50;1:2;50u\x1b[50;1:3u", X, true),
+      WithLocks({PressWithoutWord(0x2A, kShift), Press(0x28, 0x2822, kShift), Release(0x2A), Release(0x28),
+                 Press(0x03, 0x0332, kNone), Release(0x03)},
                 0));
   // Caps Lock switched on, then a; Num Lock on, keypad 7; both off, keypad Home.
   const std::vector<std::string> events = Decode(
