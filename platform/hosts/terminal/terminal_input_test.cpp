@@ -513,25 +513,20 @@ TEST(TerminalInput, PasteEndFoundWhenItArrivesInPieces) {
   struct Case {
     const char* name;
     std::vector<Piece> pieces;
+    std::string typed;  // the paste, then q typed after it
   } const cases[] = {
-      {"ESC[2 and 01~ 20 ms apart", {{0, "\x1b[200~abc\x1b[2"}, {20'000, "01~"}, {30'000, "q"}}},
-      {"ESC[20 and 1~ 80 ms apart", {{0, "\x1b[200~abc\x1b[20"}, {80'000, "1~"}, {90'000, "q"}}},
+      {"ESC[2 and 01~ 20 ms apart", {{0, "\x1b[200~abc\x1b[2"}, {20'000, "01~"}, {30'000, "q"}}, "abcq"},
+      {"ESC[20 and 1~ 80 ms apart", {{0, "\x1b[200~abc\x1b[20"}, {80'000, "1~"}, {90'000, "q"}}, "abcq"},
       {"the marker alone, byte by byte",
-       {{0, "\x1b[200~abc"}, {50'000, "\x1b"}, {100'000, "["}, {150'000, "2"}, {200'000, "01~q"}}},
-      {"an Esc in the text before the marker", {{0, "\x1b[200~abc\x1b\x1b[2"}, {60'000, "01~q"}}},
-      {"a text that ends like a marker's start", {{0, "\x1b[200~ab\x1b[20c\x1b["}, {60'000, "201~q"}}},
-      {"a character split in two", {{0, "\x1b[200~abc\xc3"}, {60'000, "\xa9\x1b[201~q"}}},
+       {{0, "\x1b[200~abc"}, {50'000, "\x1b"}, {100'000, "["}, {150'000, "2"}, {200'000, "01~q"}},
+       "abcq"},
+      {"an Esc in the text before the marker", {{0, "\x1b[200~abc\x1b\x1b[2"}, {60'000, "01~q"}}, "abcq"},
+      {"a text that ends like a marker's start",
+       {{0, "\x1b[200~ab\x1b[20c\x1b["}, {60'000, "201~q"}},
+       "ab[20cq"},
+      {"a character split in two", {{0, "\x1b[200~abc\xc3"}, {60'000, "\xa9\x1b[201~q"}}, "abc\x82q"},
   };
-  for (const Case& c : cases) {
-    const std::string typed = TypedFromPieces(c.pieces, 500'000);
-    if (std::string_view(c.name).starts_with("a text")) {
-      EXPECT_EQ(typed, "ab[20cq") << c.name;
-    } else if (std::string_view(c.name).starts_with("a character")) {
-      EXPECT_EQ(typed, "abc\x82q") << c.name;
-    } else {
-      EXPECT_EQ(typed, "abcq") << c.name;
-    }
-  }
+  for (const Case& c : cases) EXPECT_EQ(TypedFromPieces(c.pieces, 500'000), c.typed) << c.name;
 }
 
 TEST(TerminalInput, PasteThatNeverEndsEndsAfterASecondOfSilence) {
