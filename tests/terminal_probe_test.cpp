@@ -127,7 +127,7 @@ class FakeTerminal {
 TEST(TerminalProbe, KittyTerminalGetsTheKeyboardFlagsAndSynchronizedFrames) {
   FakeTerminal terminal("xterm-kitty", true);
   terminal.RunUntil(kLogoShown);
-  EXPECT_NE(terminal.output.find("\x1b[>11u"), std::string::npos) << "flags 1+2+8 pushed";
+  EXPECT_NE(terminal.output.find("\x1b[>31u"), std::string::npos) << "flags 1+2+4+8+16 pushed";
   terminal.output.clear();
   // "ok" as presses and releases, with Shift held for the K.
   terminal.Send("\x1b[111u\x1b[111;1:3u\x1b[57441;2u\x1b[107;2u\x1b[107;2:3u\x1b[57441;1:3u");

@@ -11,7 +11,7 @@ struct SpecialKeyCodes {
 };
 
 // Indexed by PcKey.
-constexpr std::array<SpecialKeyCodes, 28> kSpecialKeys = {{
+constexpr std::array<SpecialKeyCodes, 31> kSpecialKeys = {{
     {0x3B, 0x3B00, 0x5400, 0x5E00, 0x6800},  // F1
     {0x3C, 0x3C00, 0x5500, 0x5F00, 0x6900},
     {0x3D, 0x3D00, 0x5600, 0x6000, 0x6A00},
@@ -40,6 +40,9 @@ constexpr std::array<SpecialKeyCodes, 28> kSpecialKeys = {{
     {0x36, 0, 0, 0, 0},                      // right Shift
     {0x1D, 0, 0, 0, 0},                      // Ctrl
     {0x38, 0, 0, 0, 0},                      // Alt
+    {0x3A, 0, 0, 0, 0},                      // Caps Lock
+    {0x45, 0, 0, 0, 0},                      // Num Lock
+    {0x46, 0, 0, 0, 0},                      // Scroll Lock
 }};
 
 // Make code and Shift need of each ASCII character 32..126.

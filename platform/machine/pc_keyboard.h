@@ -47,6 +47,9 @@ enum class PcKey : uint8_t {
   RightShift,
   Ctrl,
   Alt,
+  CapsLock,
+  NumLock,
+  ScrollLock,
 };
 
 // Set-1 make codes.

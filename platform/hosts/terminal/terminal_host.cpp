@@ -22,9 +22,10 @@ constexpr int64_t kDrainTimeoutUs = 300'000;
 constexpr int64_t kReadIntervalUs = 1'000;        // PollKey reads the terminal at most this often
 constexpr int64_t kShiftPollIntervalUs = 10'000;  // the console's shift keys make no bytes
 
-// Kitty keyboard flags: disambiguate keys, report event types, report all
-// keys as escape codes (so also the modifiers alone).
-constexpr std::string_view kKittyPush = "\x1b[>11u";
+// Kitty keyboard flags: disambiguate keys, report event types, report the
+// shifted key, report all keys as escape codes (so also the modifiers alone),
+// report the text a key types; then ask which of them the terminal took.
+constexpr std::string_view kKittyPush = "\x1b[>31u\x1b[?u";
 constexpr std::string_view kKittyPop = "\x1b[<u";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";

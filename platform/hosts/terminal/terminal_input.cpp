@@ -12,9 +12,15 @@ constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr size_t kLongestSequence = 64;  // anything longer is noise
 
 // Modifier bits of xterm's parameter (value - 1) and of the kitty protocol.
-constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4;
+constexpr int kModShift = 1, kModAlt = 2, kModCtrl = 4, kModCapsLock = 64, kModNumLock = 128;
+
+// The kitty keyboard flag for the text a key types.
+constexpr int kKittyReportsText = 16;
 
 // Kitty codes of keys that have no Unicode character.
+constexpr uint32_t kKittyCapsLock = 57358;
+constexpr uint32_t kKittyScrollLock = 57359;
+constexpr uint32_t kKittyNumLock = 57360;
 constexpr uint32_t kKittyPause = 57362;
 constexpr uint32_t kKittyKeypadFirst = 57399;  // KP_0
 constexpr uint32_t kKittyLeftShift = 57441;
@@ -27,6 +33,16 @@ uint8_t FlagsOfModifierParameter(int value) {
   if (bits & kModAlt) flags |= kAltFlag;
   if (bits & kModCtrl) flags |= kCtrlFlag;
   return flags;
+}
+
+// The lock bits of the BIOS flag byte from kitty's modifiers; the terminal
+// does not report Scroll Lock.
+uint8_t LocksOfModifierParameter(int value) {
+  const int bits = value > 0 ? value - 1 : 0;
+  uint8_t locks = 0;
+  if (bits & kModCapsLock) locks |= kCapsLockFlag;
+  if (bits & kModNumLock) locks |= kNumLockFlag;
+  return locks;
 }
 
 PcKey FunctionKey(int n) { return static_cast<PcKey>(static_cast<int>(PcKey::F1) + n - 1); }
@@ -69,15 +85,9 @@ std::optional<NumberedKey> NumberedKeyOf(int n, KeyboardDialect dialect) {
   return NumberedKey{FunctionKey(shiftedOf), true};
 }
 
-// The US layout's shifted characters, for keys reported by their unshifted one.
-uint32_t ShiftedCharacter(uint32_t c) {
+// The upper-case partner of a letter; other characters as they are.
+uint32_t UpperCase(uint32_t c) {
   if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-  constexpr std::string_view kPlain = "`1234567890-=[]\\;',./";
-  constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
-  if (c < 128) {
-    const size_t at = kPlain.find(char(c));
-    if (at != std::string_view::npos) return uint8_t(kShifted[at]);
-  }
   // Lower-case letters of code page 437 that have an upper-case partner.
   constexpr std::array<std::pair<char32_t, char32_t>, 9> kCases = {{{U'ç', U'Ç'},
                                                                     {U'ü', U'Ü'},
@@ -91,6 +101,26 @@ uint32_t ShiftedCharacter(uint32_t c) {
   for (const auto& [lower, upper] : kCases) {
     if (c == lower) return upper;
   }
+  return c;
+}
+
+// What a key reported only by its unshifted character types with Shift and
+// Caps Lock, as the US layout has it.
+uint32_t UsLayoutCharacter(uint32_t c, bool shift, bool capsLock) {
+  const uint32_t upper = UpperCase(c);
+  if (upper != c) return shift != capsLock ? upper : c;
+  if (!shift || c >= 128) return c;
+  constexpr std::string_view kPlain = "`1234567890-=[]\\;',./";
+  constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
+  const size_t at = kPlain.find(char(c));
+  return at == std::string_view::npos ? c : uint8_t(kShifted[at]);
+}
+
+// The code page 437 character that text from the terminal types: none where
+// it has none, or where it would be a control code (such as U+263A, 01h).
+std::optional<uint8_t> TypedCharacter(char32_t u) {
+  const std::optional<uint8_t> c = UnicodeToCp437(u);
+  if (!c || *c < 0x20) return std::nullopt;
   return c;
 }
 
@@ -127,15 +157,34 @@ Utf8Result DecodeUtf8(std::string_view bytes) {
   return {Utf8::Complete, value, length};
 }
 
+// The length of the longest tail of bytes that could begin the paste's end.
+size_t PasteEndStartAtEnd(std::string_view bytes) {
+  for (size_t length = std::min(bytes.size(), kPasteEnd.size() - 1); length > 0; --length) {
+    if (kPasteEnd.starts_with(bytes.substr(bytes.size() - length))) return length;
+  }
+  return 0;
+}
+
+// The length of text without a last character still incomplete.
+size_t CompleteUtf8Length(std::string_view text) {
+  for (size_t back = 1; back <= std::min<size_t>(text.size(), 4); ++back) {
+    const size_t lead = text.size() - back;
+    if ((uint8_t(text[lead]) & 0xC0) == 0x80) continue;
+    return DecodeUtf8(text.substr(lead)).status == Utf8::Incomplete ? lead : text.size();
+  }
+  return text.size();
+}
+
 }  // namespace
 
 struct TerminalInput::CsiSequence {
   static constexpr int kMaxParams = 6;
-  char marker = 0;        // ? > < = before the parameters
-  char intermediate = 0;  // 0x20..0x2F
+  static constexpr int kMaxParts = 8;  // kitty's text: up to eight code points
+  char marker = 0;                     // ? > < = before the parameters
+  char intermediate = 0;               // 0x20..0x2F
   char final = 0;
-  // Parameters with up to three colon-separated parts; -1 where absent.
-  std::array<std::array<int, 3>, kMaxParams> params;
+  // Parameters with colon-separated parts; -1 where absent.
+  std::array<std::array<int, kMaxParts>, kMaxParams> params;
   CsiSequence() {
     for (auto& p : params) p.fill(-1);
   }
@@ -145,32 +194,68 @@ struct TerminalInput::CsiSequence {
   }
 };
 
+// A key as the kitty protocol reports it.
+struct TerminalInput::KittyKey {
+  uint32_t code = 0;     // the key's unshifted character, or a functional key
+  uint32_t shifted = 0;  // its character with Shift, where reported
+  std::u32string text;   // the text it types, where reported
+};
+
 // ---- Bytes in ----
 
 void TerminalInput::Feed(std::string_view bytes, int64_t nowUs) {
   nowUs_ = nowUs;
+  lastInputUs_ = nowUs;
   const bool waiting = !unread_.empty();
   unread_.append(bytes);
-  bool used = false;
-  while (!unread_.empty()) {
-    const size_t n = DecodeOne(unread_, false);
-    if (n == 0) break;
-    unread_.erase(0, n);
-    used = true;
-  }
-  if (used || !waiting) unreadSinceUs_ = nowUs;
+  if (DecodeUnread(false) > 0 || !waiting) unreadSinceUs_ = nowUs;
 }
 
+// Inside a paste no pause ends a sequence: only a long silence ends the
+// paste, and drops what was kept back of an end marker that never came.
 void TerminalInput::Timeout(int64_t nowUs) {
   nowUs_ = nowUs;
+  if (inPaste_) {
+    if (nowUs - lastInputUs_ < kPasteTimeoutUs) return;
+    unread_.clear();
+    inPaste_ = false;
+    pasteAfterCr_ = false;
+    return;
+  }
+  if (skipping_ && nowUs - lastInputUs_ >= kEscTimeoutUs) skipping_ = false;
   if (unread_.empty() || nowUs - unreadSinceUs_ < kEscTimeoutUs) return;
-  while (!unread_.empty()) unread_.erase(0, std::max<size_t>(1, DecodeOne(unread_, true)));
+  DecodeUnread(true);
+}
+
+size_t TerminalInput::DecodeUnread(bool final) {
+  size_t used = 0;
+  while (used < unread_.size()) {
+    const size_t n = DecodeOne(std::string_view(unread_).substr(used), final);
+    if (n == 0) break;
+    used += n;
+  }
+  unread_.erase(0, used);
+  return used;
 }
 
 size_t TerminalInput::DecodeOne(std::string_view bytes, bool final) {
-  if (inPaste_) return DecodePaste(bytes, final);
+  if (skipping_) {
+    const size_t skipped = SkipOverlong(bytes);
+    if (skipped > 0) return skipped;
+  }
+  if (inPaste_) return DecodePaste(bytes);
   if (bytes[0] == kEsc) return DecodeEscape(bytes, final);
   return DecodeText(bytes, final, 0);
+}
+
+size_t TerminalInput::SkipOverlong(std::string_view bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = uint8_t(bytes[i]);
+    if (byte >= 0x20 && byte <= 0x3F) continue;  // parameter and intermediate bytes
+    skipping_ = false;
+    return byte >= 0x40 && byte <= 0x7E ? i + 1 : i;  // the final byte is the sequence's own
+  }
+  return bytes.size();
 }
 
 size_t TerminalInput::DecodeEscape(std::string_view bytes, bool final) {
@@ -213,7 +298,7 @@ size_t TerminalInput::DecodeText(std::string_view bytes, bool final, uint8_t ext
   const Utf8Result utf8 = DecodeUtf8(bytes);
   if (utf8.status == Utf8::Incomplete) return final ? bytes.size() : 0;
   if (utf8.status == Utf8::Invalid) return 1;
-  if (const std::optional<uint8_t> c = UnicodeToCp437(utf8.codePoint)) {
+  if (const std::optional<uint8_t> c = TypedCharacter(utf8.codePoint)) {
     const uint8_t shift = KeyForChar(*c).shifted ? kLeftShiftFlag : 0;
     HandleCharacter(*c, uint8_t(extraFlags | shift), EventType::Press, false);
   }
@@ -240,7 +325,7 @@ size_t TerminalInput::DecodeCsi(std::string_view bytes, bool final, uint8_t extr
       param = std::min(param + 1, CsiSequence::kMaxParams - 1);
       part = 0;
     } else if (c == ':') {
-      part = std::min(part + 1, 2);
+      part = std::min(part + 1, CsiSequence::kMaxParts - 1);
     } else if (c >= '<' && c <= '?') {
       if (i == 2) csi.marker = c;
     } else if (c == '$' && csi.marker == 0) {
@@ -257,7 +342,10 @@ size_t TerminalInput::DecodeCsi(std::string_view bytes, bool final, uint8_t extr
       return i + 1;
     }
   }
-  if (bytes.size() >= kLongestSequence) return bytes.size();
+  if (bytes.size() >= kLongestSequence) {
+    skipping_ = true;
+    return kLongestSequence;
+  }
   if (!final) return 0;
   // Alt-[ is ESC [ followed by nothing.
   if (bytes.size() == 2) HandleCharacter('[', kAltFlag, EventType::Press, false);
@@ -267,7 +355,12 @@ size_t TerminalInput::DecodeCsi(std::string_view bytes, bool final, uint8_t extr
 size_t TerminalInput::DecodeSs3(std::string_view bytes, bool final, uint8_t extraFlags) {
   size_t i = 2;
   int modifiers = 1;
-  while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9') modifiers = bytes[i++] - '0';
+  while (i < bytes.size() && i < kLongestSequence && bytes[i] >= '0' && bytes[i] <= '9')
+    modifiers = bytes[i++] - '0';
+  if (i >= kLongestSequence) {
+    skipping_ = true;
+    return i;
+  }
   if (i >= bytes.size()) {
     if (!final) return 0;
     if (bytes.size() == 2) HandleCharacter('O', kAltFlag | kLeftShiftFlag, EventType::Press, false);
@@ -294,7 +387,7 @@ size_t TerminalInput::DecodeSs3(std::string_view bytes, bool final, uint8_t extr
   return i + 1;
 }
 
-size_t TerminalInput::DecodePaste(std::string_view bytes, bool final) {
+size_t TerminalInput::DecodePaste(std::string_view bytes) {
   const size_t end = bytes.find(kPasteEnd);
   if (end != std::string_view::npos) {
     PasteText(bytes.substr(0, end));
@@ -303,18 +396,8 @@ size_t TerminalInput::DecodePaste(std::string_view bytes, bool final) {
     return end + kPasteEnd.size();
   }
   // Keep back what may be the start of the end marker or of a character.
-  size_t usable = bytes.size();
-  if (!final) {
-    const size_t tailStart = bytes.size() >= kPasteEnd.size() ? bytes.size() - kPasteEnd.size() + 1 : 0;
-    const size_t esc = bytes.find(kEsc, tailStart);
-    if (esc != std::string_view::npos && kPasteEnd.starts_with(bytes.substr(esc))) usable = esc;
-    for (size_t lead = usable; lead > 0 && usable - lead < 4; --lead) {
-      const auto byte = uint8_t(bytes[lead - 1]);
-      if ((byte & 0xC0) == 0x80) continue;
-      if (DecodeUtf8(bytes.substr(lead - 1, usable - lead + 1)).status == Utf8::Incomplete) usable = lead - 1;
-      break;
-    }
-  }
+  const size_t beforeEnd = bytes.size() - PasteEndStartAtEnd(bytes);
+  const size_t usable = CompleteUtf8Length(bytes.substr(0, beforeEnd));
   PasteText(bytes.substr(0, usable));
   return usable;
 }
@@ -333,7 +416,7 @@ void TerminalInput::PasteText(std::string_view text) {
     } else if (u == '\t') {
       Emit(PressOf(PcKey::Tab, FlagsFor(0)), EventType::Press, false, 0);
     } else if (u >= 0x20 && u != 0x7F) {
-      if (const std::optional<uint8_t> c = UnicodeToCp437(u)) {
+      if (const std::optional<uint8_t> c = TypedCharacter(u)) {
         Emit(PressOfChar(*c, FlagsFor(0)), EventType::Press, false, 0);
       }
     }
@@ -344,7 +427,10 @@ void TerminalInput::PasteText(std::string_view text) {
 
 void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
   if (csi.marker == '?') {
-    if (csi.final == 'u') replies_.kittyKeyboard = true;
+    if (csi.final == 'u') {
+      replies_.kittyKeyboard = true;
+      replies_.kittyFlags = csi.Param(0, 0, 0);
+    }
     if (csi.final == 'c') ++replies_.deviceAttributes;
     if (csi.final == 'y' && csi.intermediate == '$' && csi.Param(0, 0, 0) == 2026) {
       const int state = csi.Param(1, 0, 0);
@@ -353,19 +439,21 @@ void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
     return;
   }
   if (csi.marker != 0) return;
+  const int number = csi.Param(0, 0, 1);
+  const bool pasteMarker = csi.final == '~' && (number == 200 || number == 201);
+  if (kitty_ && !pasteMarker) kittyLocks_ = LocksOfModifierParameter(csi.Param(1, 0, 1));
   uint8_t flags = uint8_t(extraFlags | FlagsOfModifierParameter(csi.Param(1, 0, 1)));
   const int eventPart = csi.Param(1, 1, 1);
   const EventType type = eventPart == 3   ? EventType::Release
                          : eventPart == 2 ? EventType::Repeat
                                           : EventType::Press;
   const bool reportsRelease = kitty_;
-  const int number = csi.Param(0, 0, 1);
   switch (csi.final) {
     case '~':
       if (number == 200) {
         inPaste_ = true;
       } else if (number == 27) {  // xterm's modifyOtherKeys: CSI 27 ; modifiers ; code ~
-        HandleKey(uint32_t(csi.Param(2, 0, 0)), flags, EventType::Press, false);
+        HandleKey(KittyKey{uint32_t(csi.Param(2, 0, 0)), 0, {}}, flags, EventType::Press, false);
       } else {
         HandleNumberedKey(number, flags, type, reportsRelease);
       }
@@ -377,9 +465,16 @@ void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
       if (csi.final != '$') flags |= kCtrlFlag;
       HandleNumberedKey(number, flags, EventType::Press, false);
       return;
-    case 'u':
-      HandleKey(uint32_t(number), flags, type, reportsRelease);
+    case 'u': {
+      KittyKey key{uint32_t(number), uint32_t(csi.Param(0, 1, 0)), {}};
+      for (const int codePoint : csi.params[2]) {
+        if (codePoint < 0) break;
+        key.text += char32_t(codePoint);
+      }
+      if (!key.text.empty()) textSeen_ = true;
+      HandleKey(key, flags, type, reportsRelease);
       return;
+    }
     case 'Z':
       HandlePcKey(PcKey::Tab, flags | kLeftShiftFlag, type, reportsRelease);
       return;
@@ -446,7 +541,8 @@ void TerminalInput::HandleControlByte(uint8_t byte, uint8_t flags) {
   }
 }
 
-void TerminalInput::HandleKey(uint32_t code, uint8_t flags, EventType type, bool reportsRelease) {
+void TerminalInput::HandleKey(const KittyKey& key, uint8_t flags, EventType type, bool reportsRelease) {
+  const uint32_t code = key.code;
   switch (code) {
     case 27:
       HandlePcKey(PcKey::Esc, flags, type, reportsRelease);
@@ -463,6 +559,15 @@ void TerminalInput::HandleKey(uint32_t code, uint8_t flags, EventType type, bool
       return;
     case kKittyPause:
       if (flags & kCtrlFlag) HandleCtrlBreak(flags, type, reportsRelease);
+      return;
+    case kKittyCapsLock:
+      HandlePcKey(PcKey::CapsLock, flags, type, reportsRelease);
+      return;
+    case kKittyNumLock:
+      HandlePcKey(PcKey::NumLock, flags, type, reportsRelease);
+      return;
+    case kKittyScrollLock:
+      HandlePcKey(PcKey::ScrollLock, flags, type, reportsRelease);
       return;
     default:
       break;
@@ -493,9 +598,62 @@ void TerminalInput::HandleKey(uint32_t code, uint8_t flags, EventType type, bool
     HandleCtrlBreak(flags, type, reportsRelease);
     return;
   }
-  const uint32_t shown = (flags & kLeftShiftFlag) ? ShiftedCharacter(code) : code;
-  if (const std::optional<uint8_t> c = UnicodeToCp437(shown))
-    HandleCharacter(*c, flags, type, reportsRelease);
+  HandleTypedKey(key, flags, type, reportsRelease);
+}
+
+std::u32string TerminalInput::TypedBy(const KittyKey& key, uint8_t flags) const {
+  if (!key.text.empty()) return key.text;
+  // A terminal that reports text sends none for a key that types nothing
+  // (a dead key), nor with Ctrl or Alt, where the key itself counts.
+  const bool reportsText = textSeen_ || (replies_.kittyFlags & kKittyReportsText);
+  if (reportsText && !(flags & (kCtrlFlag | kAltFlag))) return {};
+  const bool shift = flags & (kLeftShiftFlag | kRightShiftFlag);
+  if (shift && key.shifted != 0) return {char32_t(key.shifted)};
+  const bool capsLock = kittyLocks_ && (*kittyLocks_ & kCapsLockFlag);
+  return {char32_t(UsLayoutCharacter(key.code, shift, capsLock))};
+}
+
+// A key that types text: every character but the last is released at once,
+// the last when the terminal reports the key's release.
+void TerminalInput::HandleTypedKey(const KittyKey& key, uint8_t flags, EventType type, bool reportsRelease) {
+  if (type == EventType::Release) {
+    ReleaseTypedKey(key.code);
+    return;
+  }
+  std::vector<uint8_t> typed;
+  for (const char32_t u : TypedBy(key, flags)) {
+    if (const std::optional<uint8_t> c = TypedCharacter(u)) typed.push_back(*c);
+  }
+  if (typed.empty()) return;
+  // Text that Alt made (Option, or AltGr reported as Alt) is typed without it.
+  const bool altMadeText = !key.text.empty() && key.text != std::u32string{char32_t(key.code)} &&
+                           key.text != std::u32string{char32_t(key.shifted)};
+  const uint8_t typing = altMadeText ? uint8_t(flags & ~kAltFlag) : flags;
+  if (reportsRelease) HoldTypedKey(key.code, PressOfChar(typed.back(), KeystrokeFlags(typing)).scan);
+  for (size_t i = 0; i + 1 < typed.size(); ++i) HandleCharacter(typed[i], typing, EventType::Press, false);
+  HandleCharacter(typed.back(), typing, type, reportsRelease);
+}
+
+std::vector<std::pair<uint32_t, uint8_t>>::iterator TerminalInput::Pressed(uint32_t code) {
+  return std::find_if(kittyPressed_.begin(), kittyPressed_.end(),
+                      [code](const auto& pressed) { return pressed.first == code; });
+}
+
+// A key pressed again under another make code (its modifiers changed while
+// it repeats) first lets go of the make code it was pressed with.
+void TerminalInput::HoldTypedKey(uint32_t code, uint8_t scan) {
+  const auto held = Pressed(code);
+  if (held != kittyPressed_.end() && held->second == scan) return;
+  ReleaseTypedKey(code);
+  if (kittyPressed_.size() == kMostKeysHeld) ReleaseTypedKey(kittyPressed_.front().first);
+  kittyPressed_.emplace_back(code, scan);
+}
+
+void TerminalInput::ReleaseTypedKey(uint32_t code) {
+  const auto held = Pressed(code);
+  if (held == kittyPressed_.end()) return;
+  Queue(ReleaseOf(held->second, FlagsFor(0)), nowUs_);
+  kittyPressed_.erase(held);
 }
 
 void TerminalInput::HandleModifierKey(uint32_t code, EventType type) {
@@ -590,6 +748,7 @@ void TerminalInput::Emit(const KeyEvent& press, EventType type, bool reportsRele
 void TerminalInput::Queue(const KeyEvent& event, int64_t dueUs) {
   for (auto it = queue_.rbegin(); it != queue_.rend() && it->dueUs > dueUs; ++it) it->dueUs = dueUs;
   queue_.push_back({dueUs, event});
+  if (kittyLocks_) queue_.back().event.lockFlags = kittyLocks_;
 }
 
 std::optional<KeyEvent> TerminalInput::Take(int64_t nowUs) {
@@ -602,6 +761,12 @@ std::optional<KeyEvent> TerminalInput::Take(int64_t nowUs) {
 int64_t TerminalInput::NextDeadlineUs() const {
   int64_t deadline = kNever;
   if (!queue_.empty()) deadline = queue_.front().dueUs;
-  if (!unread_.empty()) deadline = std::min(deadline, unreadSinceUs_ + kEscTimeoutUs);
+  if (inPaste_) {
+    deadline = std::min(deadline, lastInputUs_ + kPasteTimeoutUs);
+  } else if (skipping_) {
+    deadline = std::min(deadline, lastInputUs_ + kEscTimeoutUs);
+  } else if (!unread_.empty()) {
+    deadline = std::min(deadline, unreadSinceUs_ + kEscTimeoutUs);
+  }
   return deadline;
 }

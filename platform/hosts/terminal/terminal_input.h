@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/hosts/host.h"
 #include "platform/machine/pc_keyboard.h"
@@ -24,6 +26,7 @@ enum class KeyboardDialect {
 // What the terminal said about itself.
 struct TerminalReplies {
   bool kittyKeyboard = false;       // answered CSI ? u
+  int kittyFlags = 0;               // the keyboard flags of its last answer
   bool synchronizedOutput = false;  // knows mode 2026
   int deviceAttributes = 0;         // primary device attribute answers seen
 };
@@ -34,17 +37,20 @@ class TerminalInput {
   static constexpr int64_t kEscTimeoutUs = 40'000;
   // Where the terminal reports no releases, a press is released this late.
   static constexpr int64_t kReleaseAfterUs = 100'000;
+  // A bracketed paste whose end marker never comes ends after this pause.
+  static constexpr int64_t kPasteTimeoutUs = 1'000'000;
   static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
   explicit TerminalInput(KeyboardDialect dialect = KeyboardDialect::Xterm) : dialect_(dialect) {}
 
   // The terminal now reports presses, repeats and releases of every key,
-  // modifiers included (kitty keyboard flags 1, 2 and 8).
+  // modifiers included, with the shifted key and the text it types (kitty
+  // keyboard flags 1, 2, 4, 8 and 16).
   void SetKittyKeyboard(bool on) { kitty_ = on; }
 
   void Feed(std::string_view bytes, int64_t nowUs);
   // Resolves an unfinished sequence whose pause has passed: a lone Esc, or
-  // Alt with the key that followed it.
+  // Alt with the key that followed it; ends a paste whose end never came.
   void Timeout(int64_t nowUs);
   // The Shift, Ctrl and Alt keys held, as the Linux console reports them
   // (BIOS flag bits); changes become presses and releases of those keys.
@@ -64,22 +70,34 @@ class TerminalInput {
     KeyEvent event;
   };
   struct CsiSequence;
+  struct KittyKey;
 
   // Each Decode step takes one item from the start of bytes and returns the
   // bytes it used, or 0 when the item is not complete yet. With final set
   // (the pause has passed) an unfinished item is resolved or dropped.
   size_t DecodeOne(std::string_view bytes, bool final);
+  // Decodes what unread_ holds and drops the bytes used; returns their count.
+  size_t DecodeUnread(bool final);
+  // The rest of a sequence too long to be one, up to and with its final byte.
+  size_t SkipOverlong(std::string_view bytes);
   size_t DecodeEscape(std::string_view bytes, bool final);
   size_t DecodeText(std::string_view bytes, bool final, uint8_t extraFlags);
   size_t DecodeCsi(std::string_view bytes, bool final, uint8_t extraFlags);
   size_t DecodeSs3(std::string_view bytes, bool final, uint8_t extraFlags);
-  size_t DecodePaste(std::string_view bytes, bool final);
+  size_t DecodePaste(std::string_view bytes);
   void PasteText(std::string_view text);
 
   void HandleCsi(const CsiSequence& csi, uint8_t extraFlags);
   void HandleControlByte(uint8_t byte, uint8_t flags);
   // A key by its kitty code: a Unicode character or a functional key.
-  void HandleKey(uint32_t code, uint8_t flags, EventType type, bool reportsRelease);
+  void HandleKey(const KittyKey& key, uint8_t flags, EventType type, bool reportsRelease);
+  // The characters a character key types: the text the terminal reports,
+  // else its shifted key, else the US layout's.
+  std::u32string TypedBy(const KittyKey& key, uint8_t flags) const;
+  void HandleTypedKey(const KittyKey& key, uint8_t flags, EventType type, bool reportsRelease);
+  std::vector<std::pair<uint32_t, uint8_t>>::iterator Pressed(uint32_t code);
+  void HoldTypedKey(uint32_t code, uint8_t scan);
+  void ReleaseTypedKey(uint32_t code);
   void HandleNumberedKey(int number, uint8_t flags, EventType type, bool reportsRelease);
   void HandleModifierKey(uint32_t code, EventType type);
   void HandleCharacter(uint8_t c, uint8_t flags, EventType type, bool reportsRelease);
@@ -99,13 +117,22 @@ class TerminalInput {
 
   KeyboardDialect dialect_;
   bool kitty_ = false;
+  bool textSeen_ = false;  // a kitty report came with associated text
   bool inPaste_ = false;
+  bool skipping_ = false;      // inside a sequence too long to be one
   bool pasteAfterCr_ = false;  // a pasted LF after CR is the same line end
   std::string unread_;         // bytes of an unfinished item
   int64_t unreadSinceUs_ = 0;
+  int64_t lastInputUs_ = 0;
   int64_t nowUs_ = 0;
-  uint8_t consoleHeld_ = 0;  // from the Linux console
-  uint8_t kittyHeld_ = 0;    // modifier keys held, one bit per key
+  uint8_t consoleHeld_ = 0;            // from the Linux console
+  uint8_t kittyHeld_ = 0;              // modifier keys held, one bit per key
+  std::optional<uint8_t> kittyLocks_;  // the lock bits of the last kitty report
+  // Character keys held (kitty code, make code of the press), so that a
+  // release finds its press whatever the modifiers are by then; a PC
+  // keyboard reports no more keys held than this.
+  static constexpr size_t kMostKeysHeld = 16;
+  std::vector<std::pair<uint32_t, uint8_t>> kittyPressed_;
   std::deque<Pending> queue_;
   TerminalReplies replies_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/hosts/terminal/linux_console.h"
+#include "platform/machine/cp437.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr uint8_t kShift = kLeftShiftFlag, kCtrl = kCtrlFlag, kAlt = kAltFlag;
 constexpr int64_t kLater = 1'000'000;
 
 std::string Describe(const KeyEvent& e) {
-  char text[64];
+  char text[80];
   if (e.ctrlBreak) {
     std::snprintf(text, sizeof text, "break %02X flags %02X", e.scan, e.shiftFlags);
   } else if (e.release) {
@@ -25,7 +26,20 @@ std::string Describe(const KeyEvent& e) {
   } else {
     std::snprintf(text, sizeof text, "press %02X flags %02X", e.scan, e.shiftFlags);
   }
-  return text;
+  if (!e.lockFlags) return text;
+  char locks[16];
+  std::snprintf(locks, sizeof locks, " locks %02X", *e.lockFlags);
+  return text + std::string(locks);
+}
+
+// Events from the kitty protocol carry the state of the locks.
+std::vector<std::string> WithLocks(std::vector<std::string> events, uint8_t locks) {
+  for (std::string& event : events) {
+    char text[16];
+    std::snprintf(text, sizeof text, " locks %02X", locks);
+    event += text;
+  }
+  return events;
 }
 
 std::vector<std::string> TakeAll(TerminalInput& input, int64_t nowUs) {
@@ -250,7 +264,7 @@ TEST(TerminalInput, KittyProtocolReportsPressesReleasesAndLoneModifiers) {
       Press(0x02, 0x0221, kShift),   Release(0x02, kShift), Release(0x2A),
       PressWithoutWord(0x1D, kCtrl), Release(0x1D),         PressWithoutWord(0x38, kAlt),
       PressWithoutWord(0x38, kAlt),  Release(0x38, kAlt),   Release(0x38)};
-  EXPECT_EQ(events, expected);
+  EXPECT_EQ(events, WithLocks(expected, 0));
 }
 
 TEST(TerminalInput, KittyProtocolFunctionKeysRepeatsAndCtrlC) {
@@ -274,7 +288,7 @@ TEST(TerminalInput, KittyProtocolFunctionKeysRepeatsAndCtrlC) {
                                              Press(0x53, 0x5300, kNone),
                                              PressWithoutWord(0x1D, kCtrl),
                                              Break(kCtrl)};
-  EXPECT_EQ(events, expected);
+  EXPECT_EQ(events, WithLocks(expected, 0));
 }
 
 TEST(TerminalInput, RepliesToQueriesAreNoKeys) {
@@ -314,6 +328,244 @@ TEST(TerminalInput, LinuxConsoleShiftStateGivesModifierKeys) {
                       {0x08, kAlt},
                       {0x02, kAlt}};
   for (const auto& s : states) EXPECT_EQ(BiosFlagsOfConsoleShiftState(s.state), s.flags) << int(s.state);
+}
+
+// ---- Text the terminal reports ----
+
+// The code page 437 characters that the presses among events put into the
+// type-ahead buffer.
+std::string TypedCharacters(TerminalInput& input, int64_t nowUs) {
+  std::string typed;
+  while (std::optional<KeyEvent> event = input.Take(nowUs)) {
+    if (!event->release && event->keystroke && (*event->keystroke & 0xFF) != 0)
+      typed += char(*event->keystroke);
+  }
+  return typed;
+}
+
+// A kitty terminal that took all five keyboard flags answers CSI ? 31 u.
+std::string TypedOnKitty(std::string_view bytes, std::string_view answer = "\x1b[?31u") {
+  TerminalInput input;
+  input.SetKittyKeyboard(true);
+  input.Feed(answer, 0);
+  input.Feed(bytes, 0);
+  input.Timeout(kLater);
+  return TypedCharacters(input, 2 * kLater);
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string bytes;  // as kitty sends them with the layout in use
+  std::string typed;  // code page 437
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
+class KittyLayouts : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(KittyLayouts, TypeTheTextTheTerminalReports) {
+  EXPECT_EQ(TypedOnKitty(GetParam().bytes), GetParam().typed) << GetParam().name;
+}
+
+// Shift pressed and let go around a key's report.
+std::string Shifted(std::string_view key) { return "\x1b[57441;2u" + std::string(key) + "\x1b[57441;1:3u"; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kitty, KittyLayouts,
+    testing::Values(
+        // US.
+        LayoutCase{"us a", "\x1b[97;;97u\x1b[97;1:3u", "a"},
+        LayoutCase{"us Shift a", Shifted("\x1b[97:65;2;65u\x1b[97:65;2:3u"), "A"},
+        LayoutCase{"us Shift 1", Shifted("\x1b[49:33;2;33u\x1b[49:33;2:3u"), "!"},
+        LayoutCase{"us Shift slash", Shifted("\x1b[47:63;2;63u"), "?"},
+        LayoutCase{"us Caps Lock a", "\x1b[97;65;65u\x1b[97;65:3u", "A"},
+        LayoutCase{"us Caps Lock Shift a", Shifted("\x1b[97:65;66;97u"), "a"},
+        LayoutCase{"us Caps Lock 1", "\x1b[49;65;49u", "1"},
+        LayoutCase{"us Num Lock keypad 7", "\x1b[57406;129;55u\x1b[57406;129:3u", "7"},
+        LayoutCase{"us compose ' e", "\x1b[57452u\x1b[57452;1:3u\x1b[39u\x1b[39;1:3u\x1b[101;;233u", "\x82"},
+        LayoutCase{"us repeat", "\x1b[120;;120u\x1b[120;1:2;120u\x1b[120;1:3u", "xx"},
+        LayoutCase{"us Ctrl a is a key", "\x1b[57442;5u\x1b[97;5u\x1b[97;5:3u", "\x01"},
+        // German.
+        LayoutCase{"de Shift 7", Shifted("\x1b[55:47;2;47u\x1b[55:47;2:3u"), "/"},
+        LayoutCase{"de Shift 2", Shifted("\x1b[50:34;2;34u"), "\""},
+        LayoutCase{"de Shift 8", Shifted("\x1b[56:40;2;40u"), "("},
+        LayoutCase{"de Shift 0", Shifted("\x1b[48:61;2;61u"), "="},
+        LayoutCase{"de Shift sharp s", Shifted("\x1b[223:63:45;2;63u"), "?"},
+        LayoutCase{"de Shift u umlaut", Shifted("\x1b[252:220:91;2;220u"), "\x9a"},
+        LayoutCase{"de Shift o umlaut", Shifted("\x1b[246:214:59;2;214u"), "\x99"},
+        LayoutCase{"de a umlaut", "\x1b[228::39;;228u", "\x84"},
+        LayoutCase{"de sharp s", "\x1b[223::45;;223u", "\xe1"},
+        LayoutCase{"de z where US has y", "\x1b[122::121;;122u", "z"},
+        LayoutCase{"de Caps Lock o umlaut", "\x1b[246::59;65;214u", "\x99"},
+        LayoutCase{"de AltGr q", "\x1b[57453u\x1b[113;;64u\x1b[113;1:3u\x1b[57453;1:3u", "@"},
+        LayoutCase{"de AltGr sharp s", "\x1b[57453u\x1b[223::45;;92u", "\\"},
+        LayoutCase{"de AltGr 7", "\x1b[57453u\x1b[55;;123u", "{"},
+        LayoutCase{"de AltGr q reported as Alt", "\x1b[113;3;64u", "@"},
+        LayoutCase{"de AltGr e is the euro sign, not in code page 437", "\x1b[57453u\x1b[101;;8364u", ""},
+        LayoutCase{"de Shift 3 is the section sign, a control code in code page 437",
+                   Shifted("\x1b[51:167;2;167u"), ""},
+        LayoutCase{"de dead circumflex e", "\x1b[94::96u\x1b[94::96;1:3u\x1b[101;;234u", "\x88"},
+        LayoutCase{"de dead acute a", "\x1b[180::61u\x1b[97;;225u", "\xa0"},
+        // French.
+        LayoutCase{"fr ampersand", "\x1b[38::49;;38u", "&"},
+        LayoutCase{"fr Shift ampersand", Shifted("\x1b[38:49:49;2;49u"), "1"},
+        LayoutCase{"fr e acute", "\x1b[233::50;;233u\x1b[233::50;1:3u", "\x82"},
+        LayoutCase{"fr Shift e acute", Shifted("\x1b[233:50:50;2;50u"), "2"},
+        LayoutCase{"fr c cedilla", "\x1b[231::57;;231u", "\x87"},
+        LayoutCase{"fr a grave", "\x1b[224::48;;224u", "\x85"},
+        LayoutCase{"fr AltGr a grave", "\x1b[57453u\x1b[224::48;;64u", "@"},
+        LayoutCase{"fr u grave", "\x1b[249::39;;249u", "\x97"},
+        LayoutCase{"fr Shift u grave", Shifted("\x1b[249:37:39;2;37u"), "%"},
+        LayoutCase{"fr a where US has q", "\x1b[97::113;;97u", "a"},
+        LayoutCase{"fr Shift a", Shifted("\x1b[97:65:113;2;65u"), "A"},
+        LayoutCase{"fr Caps Lock e acute", "\x1b[233::50;65;201u", "\x90"},
+        LayoutCase{"fr superscript two", "\x1b[178::96;;178u", "\xfd"},
+        LayoutCase{"fr Shift asterisk is micro", Shifted("\x1b[42:181:92;2;181u"), "\xe6"},
+        LayoutCase{"fr dead circumflex e", "\x1b[94::91u\x1b[94::91;1:3u\x1b[101::101;;234u", "\x88"},
+        LayoutCase{"fr dead diaeresis e", Shifted("\x1b[94:168:91;2u") + "\x1b[101::101;;235u", "\x89"},
+        LayoutCase{"fr Shift exclamation is the section sign", Shifted("\x1b[33:167:47;2;167u"), ""}),
+    [](const testing::TestParamInfo<LayoutCase>& info) {
+      std::string name;
+      for (const char* c = info.param.name; *c; ++c) name += std::isalnum(uint8_t(*c)) ? *c : '_';
+      return name;
+    });
+
+TEST(TerminalInput, KittyWithoutTextFallsBackToTheShiftedKeyThenTheUsLayout) {
+  const char* noText = "\x1b[?15u";
+  EXPECT_EQ(TypedOnKitty(Shifted("\x1b[55:47;2u"), noText), "/") << "de Shift 7 by its shifted key";
+  EXPECT_EQ(TypedOnKitty(Shifted("\x1b[49;2u"), noText), "!") << "US table";
+  EXPECT_EQ(TypedOnKitty("\x1b[97;65u", noText), "A") << "Caps Lock";
+  EXPECT_EQ(TypedOnKitty(Shifted("\x1b[97;66u"), noText), "a") << "Caps Lock and Shift";
+  EXPECT_EQ(TypedOnKitty("\x1b[252;65u", noText), "\x9a") << "Caps Lock u umlaut";
+  EXPECT_EQ(TypedOnKitty("\x1b[252;;252u\x1b[94u", noText), "\x81")
+      << "a report with text: the rest tells too";
+}
+
+TEST(TerminalInput, KittyReleaseFindsItsPressAndLocksReachTheFlagByte) {
+  // German Shift+7 with Shift let go first: the release is of the key pressed.
+  EXPECT_EQ(
+      Decode("\x1b[?31u\x1b[57441;2u\x1b[55:47;2;47u\x1b[57441;1:3u\x1b[55;1:3u", X, true),
+      WithLocks({PressWithoutWord(0x2A, kShift), Press(0x35, 0x352F, kShift), Release(0x2A), Release(0x35)},
+                0));
+  // A repeat is no new press, and a repeat with Shift let go meanwhile lets
+  // go of the shifted make code first.
+  EXPECT_EQ(Decode("\x1b[?31u\x1b[120;;120u\x1b[120;1:2;120u\x1b[120;1:3u", X, true),
+            WithLocks({Press(0x2D, 0x2D78, kNone), Press(0x2D, 0x2D78, kNone), Release(0x2D)}, 0));
+  EXPECT_EQ(
+      Decode("\x1b[?31u\x1b[57441;2u\x1b[50:34;2;34u\x1b[57441;1:3u\x1b[50;1:2;50u\x1b[50;1:3u", X, true),
+      WithLocks({PressWithoutWord(0x2A, kShift), Press(0x28, 0x2822, kShift), Release(0x2A), Release(0x28),
+                 Press(0x03, 0x0332, kNone), Release(0x03)},
+                0));
+  // Caps Lock switched on, then a; Num Lock on, keypad 7; both off, keypad Home.
+  const std::vector<std::string> events = Decode(
+      "\x1b[57358u\x1b[57358;65:3u\x1b[97;65;65u\x1b[97;65:3u"
+      "\x1b[57406;193;55u\x1b[57406;193:3u\x1b[57423u\x1b[57423;1:3u",
+      X, true);
+  const std::vector<std::string> expected = {
+      PressWithoutWord(0x3A, kNone) + " locks 00", Release(0x3A) + " locks 40",
+      Press(0x1E, 0x1E41, kNone) + " locks 40",    Release(0x1E) + " locks 40",
+      Press(0x08, 0x0837, kNone) + " locks 60",    Release(0x08) + " locks 60",
+      Press(0x47, 0x4700, kNone) + " locks 00",    Release(0x47) + " locks 00"};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(Decode("a"), (std::vector<std::string>{Press(0x1E, 0x1E61, kNone), Release(0x1E)}))
+      << "other terminals leave the locks alone";
+}
+
+TEST(TerminalInput, TextNeverBecomesAControlCode) {
+  for (uint8_t c = 1; c < 32; ++c) {
+    std::string glyph;
+    AppendUtf8(glyph, Cp437ToUnicode(c));
+    std::string codePoint = std::to_string(uint32_t(Cp437ToUnicode(c)));
+    EXPECT_TRUE(Decode(glyph).empty()) << "typed " << int(c);
+    EXPECT_TRUE(Decode("\x1b[200~" + glyph + "\x1b[201~").empty()) << "pasted " << int(c);
+    EXPECT_EQ(TypedOnKitty("\x1b[97;;" + codePoint + "u"), "") << "kitty text " << int(c);
+  }
+  TerminalInput paste;
+  paste.Feed(
+      "\x1b[200~a\xe2\x99\xaa\x1b\x01"
+      "b\r\xe2\x98\xba\x1b[201~",
+      0);
+  EXPECT_EQ(TypedCharacters(paste, kLater), "ab\r") << "a line end in a paste is Enter, a note is nothing";
+}
+
+// ---- Pastes and sequences in pieces ----
+
+struct Piece {
+  int64_t atUs;
+  std::string bytes;
+};
+
+// Feeds the pieces at their times, waking every millisecond between them as
+// the terminal host does, and returns what was typed by the end.
+std::string TypedFromPieces(const std::vector<Piece>& pieces, int64_t endUs) {
+  TerminalInput input;
+  std::string typed;
+  size_t next = 0;
+  for (int64_t now = 0; now <= endUs; now += 1000) {
+    for (; next < pieces.size() && pieces[next].atUs <= now; ++next) input.Feed(pieces[next].bytes, now);
+    input.Timeout(now);
+    typed += TypedCharacters(input, now);
+  }
+  return typed;
+}
+
+TEST(TerminalInput, PasteEndFoundWhenItArrivesInPieces) {
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::string typed;  // the paste, then q typed after it
+  } const cases[] = {
+      {"ESC[2 and 01~ 20 ms apart", {{0, "\x1b[200~abc\x1b[2"}, {20'000, "01~"}, {30'000, "q"}}, "abcq"},
+      {"ESC[20 and 1~ 80 ms apart", {{0, "\x1b[200~abc\x1b[20"}, {80'000, "1~"}, {90'000, "q"}}, "abcq"},
+      {"the marker alone, byte by byte",
+       {{0, "\x1b[200~abc"}, {50'000, "\x1b"}, {100'000, "["}, {150'000, "2"}, {200'000, "01~q"}},
+       "abcq"},
+      {"an Esc in the text before the marker", {{0, "\x1b[200~abc\x1b\x1b[2"}, {60'000, "01~q"}}, "abcq"},
+      {"a text that ends like a marker's start",
+       {{0, "\x1b[200~ab\x1b[20c\x1b["}, {60'000, "201~q"}},
+       "ab[20cq"},
+      {"a character split in two", {{0, "\x1b[200~abc\xc3"}, {60'000, "\xa9\x1b[201~q"}}, "abc\x82q"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypedFromPieces(c.pieces, 500'000), c.typed) << c.name;
+}
+
+TEST(TerminalInput, PasteThatNeverEndsEndsAfterASecondOfSilence) {
+  constexpr int64_t kEnd = 500'000 + TerminalInput::kPasteTimeoutUs;
+  TerminalInput input;
+  input.Feed("\x1b[200~abc", 0);
+  input.Feed("d\x1b[20", 500'000);
+  EXPECT_EQ(TypedCharacters(input, 500'000), "abcd");
+  EXPECT_EQ(input.NextDeadlineUs(), kEnd) << "a wait must wake for the end";
+  input.Timeout(kEnd - 1);
+  EXPECT_EQ(input.NextDeadlineUs(), kEnd);
+  input.Timeout(kEnd);
+  EXPECT_EQ(input.NextDeadlineUs(), TerminalInput::kNever) << "the marker's start is dropped";
+  input.Feed("\x1b[A", kEnd);
+  EXPECT_EQ(TakeAll(input, kEnd), std::vector<std::string>{Press(0x48, 0x4800, kNone)})
+      << "after the silence a sequence is a key again";
+}
+
+TEST(TerminalInput, OverlongSequenceEndsWithItsOwnBytes) {
+  const std::string digits(100, '1');
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    std::string typed;
+  } const cases[] = {
+      {"CSI with its final", {{0, "\x1b[" + digits + "u" + "ab\x1b[Ac"}}, "abc"},
+      {"CSI in pieces", {{0, "\x1b[" + digits.substr(0, 70)}, {1000, digits + "~ab"}}, "ab"},
+      {"CSI with intermediates", {{0, "\x1b[" + digits + "  ;;$p" + "ab"}}, "ab"},
+      {"CSI broken off by text",
+       {{0, "\x1b[" + digits +
+                "\xc3\xa9"
+                "a"}},
+       "\x82"
+       "a"},
+      {"CSI without a final, then a pause", {{0, "\x1b[" + digits}, {100'000, "ab"}}, "ab"},
+      {"SS3", {{0, "\x1bO" + digits + "Pab"}}, "ab"},
+      {"Alt and CSI", {{0, "\x1b\x1b[" + digits + "Aab"}}, "ab"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TypedFromPieces(c.pieces, 300'000), c.typed) << c.name;
 }
 
 }  // namespace
