@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/hosts/host_clock.h"
 #include "platform/hosts/terminal/linux_console.h"
 #include "platform/hosts/terminal/terminal_signals.h"
 
@@ -44,12 +45,6 @@ ColourDepth ColourDepthOfTerminal() {
   if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::TrueColour;
   if (Environment("TERM").find("256color") != std::string_view::npos) return ColourDepth::Palette256;
   return ColourDepth::Ansi16;
-}
-
-int64_t ClockUs(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 std::string CursorTo(int col, int row) {
@@ -195,15 +190,9 @@ void TerminalHost::FollowTerminal() {
 
 // ---- Time and input ----
 
-int64_t TerminalHost::NowUs() { return ClockUs(CLOCK_MONOTONIC); }
+int64_t TerminalHost::NowUs() { return MonotonicUs(); }
 
-int64_t TerminalHost::LocalTimeUs() {
-  const int64_t now = ClockUs(CLOCK_REALTIME);
-  const time_t seconds = time_t(now / 1'000'000);
-  tm local{};
-  localtime_r(&seconds, &local);
-  return now + int64_t(local.tm_gmtoff) * 1'000'000;
-}
+int64_t TerminalHost::LocalTimeUs() { return LocalCivilUs(); }
 
 void TerminalHost::ReadInput() {
   char bytes[4096];
