@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
+#include "platform/hosts/window/sharp_scale.h"
 #include "platform/hosts/window/vga_picture.h"
 
 namespace {
@@ -53,8 +55,23 @@ void BM_BandFrame(benchmark::State& state) {
   Draw(state, frame);
 }
 
+// The picture brought to the window: 720x540 (the first size on most
+// screens) and 1440x1080 (full screen at 1080 lines).
+void BM_ScaleSharp(benchmark::State& state) {
+  auto picture = std::make_unique<Picture>();
+  DrawPicture(FullPage(), true, *picture);
+  const int width = int(state.range(0)), height = width * 3 / 4;
+  std::vector<uint32_t> out(size_t(width * height));
+  for (auto _ : state) {
+    ScaleSharp(picture->data(), kPictureWidth, kPictureHeight, width, height, out.data(), width);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_FullPage);
 BENCHMARK(BM_BandFrame);
+BENCHMARK(BM_ScaleSharp)->Arg(720)->Arg(1440);
 
 }  // namespace
 

@@ -17,12 +17,3 @@ Area PictureAreaIn(Extent window) {
   }
   return {(window.width - width) / 2, (window.height - height) / 2, width, height};
 }
-
-Prescale PrescaleFor(Extent picture, Area area) {
-  auto factor = [](int to, int from) { return std::max(1, (to + from - 1) / from); };
-  Prescale prescale;
-  prescale.x = factor(area.width, picture.width);
-  prescale.y = factor(area.height, picture.height);
-  prescale.exact = area.width == prescale.x * picture.width && area.height == prescale.y * picture.height;
-  return prescale;
-}

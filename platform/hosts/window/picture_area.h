@@ -21,13 +21,3 @@ Extent WindowSizeFor(Extent usable);
 
 // The largest 4:3 area inside the window, centred.
 Area PictureAreaIn(Extent window);
-
-// Sharp scaling to an area: the picture is first enlarged by whole factors
-// with nearest dots (at least the area's size where that is not a whole
-// multiple), then brought to the area by linear filtering, which only blends
-// at the edges between dots. A whole multiple needs no second step.
-struct Prescale {
-  int x = 1, y = 1;
-  bool exact = true;  // the area is a whole multiple: nearest alone
-};
-Prescale PrescaleFor(Extent picture, Area area);

@@ -22,20 +22,4 @@ TEST(PictureAreaTest, PictureKeepsFourToThreeWithBarsAroundIt) {
   EXPECT_EQ(PictureAreaIn({800, 1000}), (Area{0, 200, 800, 600}));
 }
 
-TEST(PictureAreaTest, PrescaleReachesTheAreaByWholeFactors) {
-  const Extent picture{720, 400};
-  const Prescale shown = PrescaleFor(picture, {0, 0, 720, 540});
-  EXPECT_EQ(shown.x, 1);
-  EXPECT_EQ(shown.y, 2);  // 400 lines become 800, then 540 by linear filtering
-  EXPECT_FALSE(shown.exact);
-  const Prescale whole = PrescaleFor(picture, {0, 0, 1440, 800});
-  EXPECT_EQ(whole.x, 2);
-  EXPECT_EQ(whole.y, 2);
-  EXPECT_TRUE(whole.exact);
-  const Prescale small = PrescaleFor(picture, {0, 0, 400, 300});
-  EXPECT_EQ(small.x, 1);
-  EXPECT_EQ(small.y, 1);
-  EXPECT_FALSE(small.exact);
-}
-
 }  // namespace

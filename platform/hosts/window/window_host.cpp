@@ -7,6 +7,7 @@
 
 #include "platform/hosts/host_clock.h"
 #include "platform/hosts/window/picture_area.h"
+#include "platform/hosts/window/sharp_scale.h"
 #include "platform/hosts/window/window_keys.h"
 #include "platform/machine/cp437.h"
 #include "platform/machine/machine.h"
@@ -42,31 +43,23 @@ bool WindowHost::Open(std::string& error) {
   const Extent size = WindowSizeFor({usable.w, usable.h});
   window_ = SDL_CreateWindow("bcv-app", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  }
-  if (renderer_ != nullptr) {
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 kPictureWidth, kPictureHeight);
-  }
-  if (picture_ == nullptr) {
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (window_ != nullptr && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
     error = SDL_GetError();
     Close();
     return false;
   }
-  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-  speaker_ = std::make_unique<PcSpeaker>();
   SDL_StartTextInput();
   return true;
 }
 
 void WindowHost::Close() {
   speaker_.reset();
-  if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (shown_ != nullptr) SDL_DestroyTexture(shown_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  prescaled_ = picture_ = nullptr;
+  shown_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
   SDL_Quit();
@@ -266,8 +259,10 @@ void WindowHost::Present(const Frame& frame) {
   frameChanged_ = true;
 }
 
+// The audio device opens at the first bell: a run without one needs none.
 void WindowHost::Beep() {
-  if (speaker_) speaker_->Beep();
+  if (!speaker_) speaker_ = std::make_unique<PcSpeaker>();
+  speaker_->Beep();
 }
 
 bool WindowHost::CursorShown() const {
@@ -285,44 +280,35 @@ void WindowHost::Show() {
   const bool cursorOn = CursorPhaseOn(NowUs());
   const bool cursorChanged = CursorShown() && cursorOn != shownCursorOn_;
   if (!frameChanged_ && !windowChanged_ && !cursorChanged) return;
-  if (frameChanged_ || cursorChanged) {
-    DrawPicture(frame_, cursorOn, *dots_);
-    SDL_UpdateTexture(picture_, nullptr, dots_->data(), kPictureWidth * int(sizeof(uint32_t)));
-  }
+  if (frameChanged_ || cursorChanged) DrawPicture(frame_, cursorOn, *dots_);
   shownCursorOn_ = cursorOn;
   frameChanged_ = windowChanged_ = false;
   Compose();
   SDL_RenderPresent(renderer_);
 }
 
-// The picture at 4:3 in the window, sharp, with black bars.
+// The picture at 4:3 in the window, scaled sharp, with black bars.
 void WindowHost::Compose() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const Area area = PictureAreaIn({width, height});
-  const SDL_Rect to{area.x, area.y, area.width, area.height};
-  SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const Prescale prescale = PrescaleFor({kPictureWidth, kPictureHeight}, area);
-  if (prescale.exact) {
-    SDL_RenderCopy(renderer_, picture_, nullptr, &to);
-    return;
+  if (area.width <= 0 || area.height <= 0) return;
+  if (shown_ == nullptr || area.width != shownWidth_ || area.height != shownHeight_) {
+    if (shown_ != nullptr) SDL_DestroyTexture(shown_);
+    shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area.width,
+                               area.height);
+    shownWidth_ = area.width;
+    shownHeight_ = area.height;
   }
-  const int prescaledWidth = kPictureWidth * prescale.x, prescaledHeight = kPictureHeight * prescale.y;
-  if (prescaled_ == nullptr || prescaledWidth != prescaledWidth_ || prescaledHeight != prescaledHeight_) {
-    if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
-    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                   prescaledWidth, prescaledHeight);
-    prescaledWidth_ = prescaledWidth;
-    prescaledHeight_ = prescaledHeight;
-    if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
-  }
-  if (prescaled_ == nullptr || SDL_SetRenderTarget(renderer_, prescaled_) != 0) {
-    SDL_RenderCopy(renderer_, picture_, nullptr, &to);
-    return;
-  }
-  SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, prescaled_, nullptr, &to);
+  if (shown_ == nullptr) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(shown_, nullptr, &pixels, &pitch) != 0) return;
+  ScaleSharp(dots_->data(), kPictureWidth, kPictureHeight, area.width, area.height,
+             static_cast<uint32_t*>(pixels), pitch / int(sizeof(uint32_t)));
+  SDL_UnlockTexture(shown_);
+  const SDL_Rect to{area.x, area.y, area.width, area.height};
+  SDL_RenderCopy(renderer_, shown_, nullptr, &to);
 }

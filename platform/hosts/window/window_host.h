@@ -57,14 +57,13 @@ class WindowHost : public Host {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;
-  SDL_Texture* prescaled_ = nullptr;  // the picture enlarged by whole factors
-  int prescaledWidth_ = 0, prescaledHeight_ = 0;
+  SDL_Texture* shown_ = nullptr;  // the picture at the size it is shown
+  int shownWidth_ = 0, shownHeight_ = 0;
   std::unique_ptr<PcSpeaker> speaker_;
 
   Frame frame_{};
   std::unique_ptr<Picture> dots_ = std::make_unique<Picture>();
-  bool frameChanged_ = true;
+  bool frameChanged_ = true;   // the picture must be drawn again
   bool windowChanged_ = true;  // exposed or resized: show again
   bool shownCursorOn_ = false;
   int64_t startUs_ = 0;
