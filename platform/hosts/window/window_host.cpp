@@ -17,6 +17,12 @@ namespace {
 constexpr int64_t kPumpIntervalUs = 1'000;  // PollKey looks at the event queue at most this often
 constexpr int64_t kCursorPhaseUs = kFrameNs * 8 / 1000;  // the cursor blinks every 8 frames
 
+// UTF-8 text as Unicode characters in native byte order, ending in 0; SDL_free it.
+Uint32* CodePointsOf(const char* utf8) {
+  const char* native = SDL_BYTEORDER == SDL_LIL_ENDIAN ? "UTF-32LE" : "UTF-32BE";
+  return reinterpret_cast<Uint32*>(SDL_iconv_string(native, "UTF-8", utf8, SDL_strlen(utf8) + 1));
+}
+
 bool Set(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
@@ -191,7 +197,7 @@ void WindowHost::KeyUp(const SDL_KeyboardEvent& key) {
 // dropped. Each comes as the press of the key that brought it.
 void WindowHost::Text(const char* utf8) {
   const uint8_t flags = ShiftFlagsOf(SDL_GetModState());
-  Uint32* codePoints = reinterpret_cast<Uint32*>(SDL_iconv_utf8_ucs4(utf8));
+  Uint32* codePoints = CodePointsOf(utf8);
   if (codePoints == nullptr) return;
   for (const Uint32* u = codePoints; *u != 0; ++u) {
     const std::optional<uint8_t> c = UnicodeToCp437(char32_t(*u));
@@ -209,7 +215,7 @@ void WindowHost::Text(const char* utf8) {
 // Tab, other control characters and characters outside code page 437 dropped.
 void WindowHost::Paste(char* text) {
   if (text == nullptr) return;
-  Uint32* codePoints = reinterpret_cast<Uint32*>(SDL_iconv_utf8_ucs4(text));
+  Uint32* codePoints = CodePointsOf(text);
   SDL_free(text);
   if (codePoints == nullptr) return;
   for (const Uint32* u = codePoints; *u != 0; ++u) {
