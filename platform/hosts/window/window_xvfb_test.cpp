@@ -144,20 +144,19 @@ class WindowOnXvfb : public ::testing::Test {
     return ParsePpm(Output("import -window " + window_ + " -depth 8 ppm:- 2>/dev/null"));
   }
 
-  // Captures until check accepts, doing step between tries; the last capture.
+  // Captures until check accepts one, doing step between tries; none when
+  // none did in time.
   std::optional<Capture> CaptureUntil(
       const std::function<bool(const Capture&)>& check, const std::function<void()>& step = [] {}) {
-    std::optional<Capture> capture;
     for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < 40s;) {
-      capture = CaptureWindow();
+      std::optional<Capture> capture = CaptureWindow();
       if (capture && check(*capture)) return capture;
       step();
       std::this_thread::sleep_for(300ms);
     }
-    return capture;
+    return std::nullopt;
   }
 
-  // Sends the window what a window manager sends when the user closes it.
   void CloseWindow() { ASSERT_TRUE(AskWindowToClose(std::stoul(window_))); }
 
   int display_ = -1;
@@ -179,16 +178,18 @@ std::array<int, kPictureHeight> ExactRows(int height) {
 }
 
 // Whether the cell shows glyph c in foreground on background, dot by dot,
-// on every scan line that a row of the capture shows unmixed.
-bool ShowsGlyph(const Capture& capture, int col, int row, uint8_t c, uint32_t foreground,
-                uint32_t background) {
+// on every scan line that a row of the capture shows unmixed; with
+// underline, the cursor on its two bottom lines.
+bool ShowsGlyph(const Capture& capture, int col, int row, uint8_t c, uint32_t foreground, uint32_t background,
+                bool underline = false) {
   const std::array<int, kPictureHeight> rows = ExactRows(capture.height);
   for (int line = 0; line < kGlyphLines; ++line) {
     const int y = rows[size_t(row * kGlyphLines + line)];
     if (y < 0) continue;
     const uint8_t bits = kVgaFontGlyphs[size_t(c) * kGlyphLines + size_t(line)];
     for (int dot = 0; dot < kCellDots; ++dot) {
-      const bool lit = dot < 8 ? (bits >> (7 - dot)) & 1 : (c >= 0xC0 && c <= 0xDF && (bits & 1));
+      const bool lit = (underline && line >= 14) ||
+                       (dot < 8 ? (bits >> (7 - dot)) & 1 : (c >= 0xC0 && c <= 0xDF && (bits & 1)));
       if (capture.At(col * kCellDots + dot, y) != (lit ? foreground : background)) return false;
     }
   }
@@ -208,7 +209,7 @@ struct Mismatch {
 };
 
 // The first cell of the title screen that the capture does not show as the
-// font draws it, or none.
+// font draws it, or none. The cursor blinks in the top left cell.
 std::optional<Mismatch> TitleMismatch(const Capture& capture, const std::array<uint8_t, kPageBytes>& title) {
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextColumns; ++col) {
@@ -216,7 +217,11 @@ std::optional<Mismatch> TitleMismatch(const Capture& capture, const std::array<u
       const uint8_t attr = title[size_t((row * kTextColumns + col) * 2 + 1)];
       const uint32_t foreground = TextColour(attr & 0x0F), background = TextColour((attr >> 4) & 7);
       const bool blinkOff = (attr & 0x80) && ShowsGlyph(capture, col, row, ' ', background, background);
-      if (!blinkOff && !ShowsGlyph(capture, col, row, c, foreground, background)) return Mismatch{col, row};
+      const bool cursorOn =
+          row == 0 && col == 0 && ShowsGlyph(capture, col, row, c, foreground, background, true);
+      if (!blinkOff && !cursorOn && !ShowsGlyph(capture, col, row, c, foreground, background)) {
+        return Mismatch{col, row};
+      }
     }
   }
   return std::nullopt;
@@ -237,11 +242,14 @@ TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) {
   // Shift ends the bands and types nothing.
   const std::optional<Capture> capture = CaptureUntil(
       [&](const Capture& shot) { return !TitleMismatch(shot, title); }, [&] { Xdotool("key shift"); });
-  ASSERT_TRUE(capture);
+  if (!capture) {
+    const std::optional<Capture> last = CaptureWindow();
+    ASSERT_TRUE(last) << "no capture";
+    const std::optional<Mismatch> mismatch = TitleMismatch(*last, title);
+    FAIL() << "cell " << mismatch->col << "," << mismatch->row << " differs";
+  }
   EXPECT_EQ(capture->width, 720);
   EXPECT_EQ(capture->height, 540);
-  const std::optional<Mismatch> mismatch = TitleMismatch(*capture, title);
-  EXPECT_FALSE(mismatch) << "cell " << mismatch->col << "," << mismatch->row;
 }
 
 TEST_F(WindowOnXvfb, HeldAltShowsItsHintAndClosingKeepsTheAnswers) {
@@ -269,7 +277,7 @@ TEST_F(WindowOnXvfb, HeldAltShowsItsHintAndClosingKeepsTheAnswers) {
   };
   ASSERT_FALSE(hintShown(*CaptureWindow()));
   Xdotool("keydown alt");
-  EXPECT_TRUE(CaptureUntil(hintShown)) << "no hint while Alt is held";
+  EXPECT_TRUE(CaptureUntil(hintShown).has_value()) << "no hint while Alt is held";
   Xdotool("keyup alt");
 
   CloseWindow();
