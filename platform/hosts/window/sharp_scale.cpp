@@ -43,7 +43,7 @@ std::vector<ScaleTap> SharpTaps(int from, int to) {
 // Rows are scaled along the width once each (where the width changes at
 // all) and then mixed down the height.
 void ScaleSharp(const uint32_t* source, int sourceWidth, int sourceHeight, int width, int height,
-                uint32_t* out, int pitch) {
+                uint32_t* out, int pitch, int firstRow, int endRow) {
   const std::vector<ScaleTap> across = SharpTaps(sourceWidth, width);
   const std::vector<ScaleTap> down = SharpTaps(sourceHeight, height);
   const bool sameWidth = width == sourceWidth;
@@ -57,14 +57,15 @@ void ScaleSharp(const uint32_t* source, int sourceWidth, int sourceHeight, int w
     bufferRow = sourceRow;
     return buffer.data();
   };
-  for (int y = 0; y < height; ++y) {
+  if (endRow < 0 || endRow > height) endRow = height;
+  for (int y = std::max(firstRow, 0); y < endRow; ++y) {
     const ScaleTap& tap = down[size_t(y)];
     if (lowerRow == tap.first && upperRow != tap.first) {
       std::swap(upper, lower);
       std::swap(upperRow, lowerRow);
     }
     const uint32_t* top = scaled(tap.first, upper, upperRow);
-    uint32_t* row = out + size_t(y) * size_t(pitch);
+    uint32_t* row = out + size_t(y - firstRow) * size_t(pitch);
     if (tap.weight == 0) {
       std::copy(top, top + width, row);
       continue;
@@ -72,4 +73,18 @@ void ScaleSharp(const uint32_t* source, int sourceWidth, int sourceHeight, int w
     const uint32_t* bottom = scaled(tap.second, lower, lowerRow);
     for (int x = 0; x < width; ++x) row[x] = Mix(top[x], bottom[x], tap.weight);
   }
+}
+
+RowSpan RowsShowing(int from, int to, int firstSource, int endSource) {
+  const std::vector<ScaleTap> taps = SharpTaps(from, to);
+  RowSpan span{to, 0};
+  for (int y = 0; y < to; ++y) {
+    const ScaleTap& tap = taps[size_t(y)];
+    if (tap.second >= firstSource && tap.first < endSource) {
+      span.firstRow = std::min(span.firstRow, y);
+      span.endRow = y + 1;
+    }
+  }
+  if (span.endRow == 0) span.firstRow = 0;
+  return span;
 }

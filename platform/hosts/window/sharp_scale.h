@@ -18,6 +18,14 @@ struct ScaleTap {
 std::vector<ScaleTap> SharpTaps(int from, int to);
 
 // Scales source (sourceWidth x sourceHeight, 0x00RRGGBB) to width x height
-// into out, whose rows are pitch dots apart.
+// and writes its rows firstRow..endRow-1 (all by default) to out, whose rows
+// are pitch dots apart, starting with firstRow.
 void ScaleSharp(const uint32_t* source, int sourceWidth, int sourceHeight, int width, int height,
-                uint32_t* out, int pitch);
+                uint32_t* out, int pitch, int firstRow = 0, int endRow = -1);
+
+// The output rows firstRow..endRow-1 that show anything of the source rows
+// firstSource..endSource-1.
+struct RowSpan {
+  int firstRow = 0, endRow = 0;
+};
+RowSpan RowsShowing(int from, int to, int firstSource, int endSource);

@@ -76,4 +76,27 @@ TEST(SharpScaleTest, WidthAndHeightScaleAlike) {
   }
 }
 
+TEST(SharpScaleTest, PartOfTheRowsScalesAsTheWhole) {
+  std::vector<uint32_t> source(720 * 400);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
+  std::vector<uint32_t> whole(720 * 540), part(720 * 540);
+  ScaleSharp(source.data(), 720, 400, 720, 540, whole.data(), 720);
+  const RowSpan rows = RowsShowing(400, 540, 32, 48);
+  EXPECT_LE(rows.firstRow, 32 * 540 / 400);
+  EXPECT_GE(rows.endRow, 48 * 540 / 400);
+  EXPECT_LT(rows.endRow - rows.firstRow, 16 * 540 / 400 + 3);
+  ScaleSharp(source.data(), 720, 400, 720, 540, part.data(), 720, rows.firstRow, rows.endRow);
+  for (int y = rows.firstRow; y < rows.endRow; ++y) {
+    for (int x = 0; x < 720; ++x) {
+      ASSERT_EQ(part[size_t((y - rows.firstRow) * 720 + x)], whole[size_t(y * 720 + x)]) << x << "," << y;
+    }
+  }
+  // Every row outside the span shows nothing of those source rows.
+  const std::vector<ScaleTap> taps = SharpTaps(400, 540);
+  for (int y = 0; y < 540; ++y) {
+    const bool shows = taps[size_t(y)].second >= 32 && taps[size_t(y)].first < 48;
+    EXPECT_EQ(shows, y >= rows.firstRow && y < rows.endRow) << y;
+  }
+}
+
 }  // namespace

@@ -76,7 +76,7 @@ std::optional<CursorLines> CursorLinesOf(uint8_t start, uint8_t end) {
 
 // Each scan line is coloured in spans: a DAC write takes effect at the dot
 // the beam had reached, so the colours change within the line from there.
-void DrawPicture(const Frame& frame, bool cursorOn, Picture& picture) {
+void DrawPicture(const Frame& frame, bool cursorOn, Picture& picture, int firstLine, int endLine) {
   ShownColours shown;
   for (size_t i = 0; i < 256; ++i) shown.dac[i] = Rgb8Of(frame.dacAtStart[i]);
   shown.Follow(frame.attributePalette);
@@ -89,7 +89,7 @@ void DrawPicture(const Frame& frame, bool cursorOn, Picture& picture) {
   };
 
   LineColours line;
-  for (int y = 0; y < kPictureHeight; ++y) {
+  for (int y = std::max(firstLine, 0); y < std::min(endLine, kPictureHeight); ++y) {
     ColourCellsOfLine(frame, cursorOn, y, line);
     uint32_t* out = &picture[size_t(y * kPictureWidth)];
     int x = 0;

@@ -27,5 +27,7 @@ struct CursorLines {
 };
 std::optional<CursorLines> CursorLinesOf(uint8_t start, uint8_t end);
 
-// Draws the frame. cursorOn is the cursor's blink phase.
-void DrawPicture(const Frame& frame, bool cursorOn, Picture& picture);
+// Draws the frame's scan lines firstLine..endLine-1 (all by default).
+// cursorOn is the cursor's blink phase.
+void DrawPicture(const Frame& frame, bool cursorOn, Picture& picture, int firstLine = 0,
+                 int endLine = kPictureHeight);

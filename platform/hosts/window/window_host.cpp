@@ -281,20 +281,28 @@ int64_t WindowHost::NextCursorToggleUs(int64_t nowUs) const {
   return startUs_ + ((nowUs - startUs_) / kCursorPhaseUs + 1) * kCursorPhaseUs;
 }
 
-// Draws the latest frame when it, the window or the cursor's phase changed.
+// Draws the latest frame when it, the window or the cursor's phase changed;
+// a blink of the cursor alone draws only the cursor's row again.
 void WindowHost::Show() {
   const bool cursorOn = CursorPhaseOn(NowUs());
   const bool cursorChanged = CursorShown() && cursorOn != shownCursorOn_;
   if (!frameChanged_ && !windowChanged_ && !cursorChanged) return;
-  if (frameChanged_ || cursorChanged) DrawPicture(frame_, cursorOn, *dots_);
+  int firstLine = 0, endLine = kPictureHeight;
+  if (!frameChanged_ && !windowChanged_) {
+    firstLine = frame_.cursorRow * kGlyphLines;
+    endLine = firstLine + kGlyphLines;
+  }
+  if (frameChanged_ || cursorChanged) DrawPicture(frame_, cursorOn, *dots_, firstLine, endLine);
   shownCursorOn_ = cursorOn;
+  const bool whole = windowChanged_ || frameChanged_;
   frameChanged_ = windowChanged_ = false;
-  Compose();
+  Compose(whole ? 0 : firstLine, whole ? kPictureHeight : endLine);
   SDL_RenderPresent(renderer_);
 }
 
-// The picture at 4:3 in the window, scaled sharp, with black bars.
-void WindowHost::Compose() {
+// The picture at 4:3 in the window, scaled sharp, with black bars; only the
+// rows that show scan lines firstLine..endLine-1 are scaled again.
+void WindowHost::Compose(int firstLine, int endLine) {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const Area area = PictureAreaIn({width, height});
@@ -307,14 +315,19 @@ void WindowHost::Compose() {
                                area.height);
     shownWidth_ = area.width;
     shownHeight_ = area.height;
+    firstLine = 0;
+    endLine = kPictureHeight;
   }
   if (shown_ == nullptr) return;
+  const RowSpan rows = RowsShowing(kPictureHeight, area.height, firstLine, endLine);
+  const SDL_Rect changed{0, rows.firstRow, area.width, rows.endRow - rows.firstRow};
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(shown_, nullptr, &pixels, &pitch) != 0) return;
-  ScaleSharp(dots_->data(), kPictureWidth, kPictureHeight, area.width, area.height,
-             static_cast<uint32_t*>(pixels), pitch / int(sizeof(uint32_t)));
-  SDL_UnlockTexture(shown_);
+  if (changed.h > 0 && SDL_LockTexture(shown_, &changed, &pixels, &pitch) == 0) {
+    ScaleSharp(dots_->data(), kPictureWidth, kPictureHeight, area.width, area.height,
+               static_cast<uint32_t*>(pixels), pitch / int(sizeof(uint32_t)), rows.firstRow, rows.endRow);
+    SDL_UnlockTexture(shown_);
+  }
   const SDL_Rect to{area.x, area.y, area.width, area.height};
   SDL_RenderCopy(renderer_, shown_, nullptr, &to);
 }

@@ -52,7 +52,7 @@ class WindowHost : public Host {
   int64_t NextCursorToggleUs(int64_t nowUs) const;
   bool CursorShown() const;
   void Show();
-  void Compose();
+  void Compose(int firstLine, int endLine);
   void Close();
 
   SDL_Window* window_ = nullptr;
