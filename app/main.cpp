@@ -1,4 +1,4 @@
-// bcv-app: runs the application generator in the terminal.
+// bcv-app: runs the application generator in the terminal or in a window.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,13 +10,33 @@
 #include "app/usage.h"
 #include "platform/dos/dos_program.h"
 #include "platform/hosts/terminal/terminal_host.h"
+#ifdef BCV_WINDOW
+#include "platform/hosts/window/window_host.h"
+#endif
+
+// Runs the program in a window; 2 where none can open.
+static int RunInWindow(const std::vector<std::string>& arguments) {
+#ifdef BCV_WINDOW
+  WindowHost host;
+  std::string error;
+  if (!host.Open(error)) {
+    std::fprintf(stderr, "bcv-app: cannot open a window: %s\n", error.c_str());
+    return 2;
+  }
+  return host.Run([&](Host& h) { return RunProgram(h, arguments, MainSequence); });
+#else
+  (void)arguments;
+  std::fprintf(stderr, "bcv-app: built without the window (SDL2)\n");
+  return 2;
+#endif
+}
 
 namespace {
 constexpr int kNotATerminal = 64;  // sysexits' EX_USAGE: used in a way it cannot run
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!arguments.empty() && AsksForHelp(arguments[0])) {
     std::fwrite(kUsageText.data(), 1, kUsageText.size(), stdout);
     return 0;
@@ -25,7 +45,16 @@ int main(int argc, char** argv) {
     std::printf("bcv-app %s\n", BCV_VERSION);
     return 0;
   }
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+  if (!arguments.empty() && arguments[0] == "--window") {
+    arguments.erase(arguments.begin());
+    return RunInWindow(arguments);
+  }
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+#ifdef BCV_WINDOW
+  // Started from a desktop launcher: no terminal, but a display.
+  if (!terminal && DisplayAvailable()) return RunInWindow(arguments);
+#endif
+  if (!terminal) {
     std::fprintf(stderr, "bcv-app: standard input and output must be a terminal\n");
     return kNotATerminal;
   }

@@ -2,6 +2,7 @@
 
 const std::string_view kUsageText =
     "Usage: bcv-app [BAR-SPEED]\n"
+    "       bcv-app --window [BAR-SPEED]\n"
     "\n"
     "The BRINECOVE application generator: an intro with colour bands, then two\n"
     "form pages whose 28 answers are written to BRINE.APP in the current directory.\n"
@@ -9,14 +10,17 @@ const std::string_view kUsageText =
     "  BAR-SPEED   steps the colour bands move per frame, a signed number in\n"
     "              decimal or, after $, hexadecimal (default -1; 0 stands still;\n"
     "              the low 16 bits of a 32-bit value are used)\n"
+    "  --window    runs in a window of its own (the default without a terminal\n"
+    "              where there is a display); closing it ends the program as a\n"
+    "              hangup (exit status 129), the answers given so far kept\n"
     "  --help, /h, /H, /?   show this text\n"
     "  --version            show the version\n"
     "\n"
     "Files: writes BRINE.APP; reads and then deletes the key script UTILITY.GO\n"
     "if present.\n"
     "Exit codes: 0 done, 1 illegal bar speed, 255 Ctrl-Break during the intro,\n"
-    "64 not run in a terminal, 129 the terminal was closed (hangup), other codes:\n"
-    "a file error (DOS code).\n";
+    "64 not run in a terminal, 129 the terminal or the window was closed (hangup),\n"
+    "other codes: a file error (DOS code).\n";
 
 bool AsksForHelp(std::string_view argument) {
   return argument == "/h" || argument == "/H" || argument == "/?" || argument == "--help";

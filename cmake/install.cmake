@@ -1,4 +1,4 @@
-# Installing: the program, its manual page, the README and, where the window host ships one, the
+# Installing: the program, its manual page, the README and, where the window host is built, its
 # desktop entry. A Debian package of the same tree through CPack, with the manual page gzipped as
 # Debian keeps them.
 include(GNUInstallDirs)
@@ -6,7 +6,9 @@ include(GNUInstallDirs)
 install(TARGETS bcv-app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES doc/bcv-app.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/platform/hosts/window/bcv-app.desktop)
+set(BCV_DESKTOP_ENTRY 0)
+if(TARGET bcv_window)
+  set(BCV_DESKTOP_ENTRY 1)
   install(FILES platform/hosts/window/bcv-app.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 
@@ -27,8 +29,8 @@ include(CPack)
 
 if(BUILD_TESTING)
   add_test(NAME install.tree
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install_tree.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install_tree.sh ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${BCV_DESKTOP_ENTRY})
   add_test(NAME install.debian_package
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/debian_package.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/debian_package.sh ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_SOURCE_DIR} ${BCV_DESKTOP_ENTRY})
   set_tests_properties(install.tree install.debian_package PROPERTIES TIMEOUT 120)
 endif()

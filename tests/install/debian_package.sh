@@ -1,9 +1,9 @@
 # The Debian package of the build tree: named, versioned and owned as Debian expects, holding the
 # installed files under /usr (the manual page gzipped, with no time stamp), with a Depends line
 # that names the package of every shared library the program links; the program in it runs.
-# Usage: debian_package.sh CPACK BUILD-DIR SOURCE-DIR
+# Usage: debian_package.sh CPACK BUILD-DIR SOURCE-DIR DESKTOP-ENTRY (1 where the window is built)
 set -uo pipefail
-cpack=$1 build=$2 source=$3
+cpack=$1 build=$2 source=$3 desktop=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -22,7 +22,7 @@ dpkg-deb -f "$deb" Maintainer | grep -q "<.*@.*>" || fail "Maintainer: $(dpkg-de
 dpkg-deb -f "$deb" Description | grep -q "BRINE.APP" || fail "Description: $(dpkg-deb -f "$deb" Description)"
 
 expected="./usr/bin/bcv-app ./usr/share/doc/bcv-app/README.md ./usr/share/man/man1/bcv-app.1.gz"
-[ -f "$source/platform/hosts/window/bcv-app.desktop" ] && expected="$expected ./usr/share/applications/bcv-app.desktop"
+[ "$desktop" = 1 ] && expected="$expected ./usr/share/applications/bcv-app.desktop"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort | tr '\n' ' ')
 [ "$files" = "$(tr ' ' '\n' <<< "$expected" | sort | tr '\n' ' ')" ] || fail "the package holds: $files"
 owners=$(dpkg-deb -c "$deb" | awk '{ print $2 }' | sort -u | tr '\n' ' ')

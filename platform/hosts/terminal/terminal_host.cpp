@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/hosts/host_clock.h"
 #include "platform/hosts/terminal/cursor_position.h"
 #include "platform/hosts/terminal/last_written_row.h"
 #include "platform/hosts/terminal/linux_console.h"
@@ -48,12 +49,6 @@ ColourDepth ColourDepthOfTerminal() {
   if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::TrueColour;
   if (Environment("TERM").find("256color") != std::string_view::npos) return ColourDepth::Palette256;
   return ColourDepth::Ansi16;
-}
-
-int64_t ClockUs(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return int64_t(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
 }  // namespace
@@ -198,29 +193,21 @@ void TerminalHost::FollowTerminal() {
 
 // ---- Time and input ----
 
-int64_t TerminalHost::NowUs() { return ClockUs(CLOCK_MONOTONIC) - HeldUs(); }
+int64_t TerminalHost::NowUs() { return MonotonicUs() - HeldUs(); }
 
 void TerminalHost::HoldClock() {
-  holdStartUs_ = ClockUs(CLOCK_MONOTONIC);
+  holdStartUs_ = MonotonicUs();
   holding_ = true;
 }
 
 void TerminalHost::ReleaseClock() {
-  heldUs_ += ClockUs(CLOCK_MONOTONIC) - holdStartUs_;
+  heldUs_ += MonotonicUs() - holdStartUs_;
   holding_ = false;
 }
 
-int64_t TerminalHost::HeldUs() const {
-  return heldUs_ + (holding_ ? ClockUs(CLOCK_MONOTONIC) - holdStartUs_ : 0);
-}
+int64_t TerminalHost::HeldUs() const { return heldUs_ + (holding_ ? MonotonicUs() - holdStartUs_ : 0); }
 
-int64_t TerminalHost::LocalTimeUs() {
-  const int64_t now = ClockUs(CLOCK_REALTIME);
-  const time_t seconds = time_t(now / 1'000'000);
-  tm local{};
-  localtime_r(&seconds, &local);
-  return now + int64_t(local.tm_gmtoff) * 1'000'000 - HeldUs();
-}
+int64_t TerminalHost::LocalTimeUs() { return LocalCivilUs() - HeldUs(); }
 
 // The terminal's input in raw mode reads nothing also when nothing was
 // typed; a poll tells that from the end. End of file, a failing read and

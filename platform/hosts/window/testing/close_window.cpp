@@ -1,0 +1,19 @@
+#include "platform/hosts/window/testing/close_window.h"
+
+#include <X11/Xlib.h>
+
+bool AskWindowToClose(unsigned long window) {
+  Display* x = XOpenDisplay(nullptr);
+  if (x == nullptr) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, window, False, NoEventMask, &event);
+  XFlush(x);
+  XCloseDisplay(x);
+  return true;
+}

@@ -1,0 +1,105 @@
+#include "platform/hosts/window/vga_picture.h"
+
+#include <algorithm>
+
+#include "vga_font_glyphs.h"
+
+namespace {
+
+constexpr int kBiosCellLines = 8;  // the cell height cursor shapes are given for
+
+// The line graphics C0h..DFh carry their 8th dot into the 9th; every other
+// character has background there.
+bool RepeatsEighthDot(uint8_t c) { return c >= 0xC0 && c <= 0xDF; }
+
+// The 9 dots of one glyph line, bit 8 the leftmost.
+uint16_t GlyphDots(uint8_t c, int line) {
+  const uint16_t eight = kVgaFontGlyphs[size_t(c) * kGlyphLines + size_t(line)];
+  const uint16_t ninth = RepeatsEighthDot(c) ? (eight & 1) : 0;
+  return uint16_t(eight << 1 | ninth);
+}
+
+// The attribute colours (0..15) of the dots of one scan line.
+using LineColours = std::array<uint8_t, kPictureWidth>;
+
+void ColourCellsOfLine(const Frame& frame, bool cursorOn, int y, LineColours& line) {
+  const int row = y / kGlyphLines;
+  const int glyphLine = y % kGlyphLines;
+  const std::optional<CursorLines> cursor = CursorLinesOf(frame.cursorStart, frame.cursorEnd);
+  const bool cursorOnLine =
+      cursorOn && cursor && row == frame.cursorRow && glyphLine >= cursor->first && glyphLine <= cursor->last;
+  for (int col = 0; col < kTextColumns; ++col) {
+    const int at = (row * kTextColumns + col) * 2;
+    const uint8_t c = frame.cells[size_t(at)];
+    const uint8_t attr = frame.cells[size_t(at) + 1];
+    const uint8_t background = frame.blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
+    const uint8_t foreground = attr & 0x0F;
+    // In the off phase a blinking cell draws its glyph in the background colour.
+    const bool hidden = frame.blinkEnabled && (attr & 0x80) && !frame.blinkOn;
+    uint16_t dots = hidden ? 0 : GlyphDots(c, glyphLine);
+    if (cursorOnLine && col == frame.cursorCol) dots = 0x1FF;
+    uint8_t* out = &line[size_t(col * kCellDots)];
+    for (int dot = 0; dot < kCellDots; ++dot) out[dot] = (dots >> (8 - dot)) & 1 ? foreground : background;
+  }
+}
+
+// The colours the 16 attribute colours show with the DAC as it stands.
+struct ShownColours {
+  std::array<uint32_t, 256> dac{};
+  std::array<uint32_t, 16> attribute{};
+
+  void Follow(const std::array<uint8_t, 16>& attributePalette) {
+    for (size_t i = 0; i < 16; ++i) attribute[i] = dac[attributePalette[i]];
+  }
+};
+
+}  // namespace
+
+uint32_t Rgb8Of(Rgb6 colour) {
+  auto level = [](uint8_t six) { return uint32_t((six & 0x3F) * 255 / 63); };
+  return level(colour.r) << 16 | level(colour.g) << 8 | level(colour.b);
+}
+
+std::optional<CursorLines> CursorLinesOf(uint8_t start, uint8_t end) {
+  if (start & 0x20) return std::nullopt;
+  int first = start & 0x1F, last = end & 0x1F;
+  if (last < kBiosCellLines && first < kBiosCellLines) {
+    // Two adjacent lines stay two lines thick at the bottom of their span;
+    // other shapes grow to cover the same part of the taller cell.
+    const int scale = kGlyphLines / kBiosCellLines;
+    first = last == first + 1 ? (last + 1) * scale - 2 : (first + 1) * scale - 1;
+    last = (last + 1) * scale - 1;
+  }
+  if (first > last) return std::nullopt;
+  return CursorLines{first, std::min(last, kGlyphLines - 1)};
+}
+
+// Each scan line is coloured in spans: a DAC write takes effect at the dot
+// the beam had reached, so the colours change within the line from there.
+void DrawPicture(const Frame& frame, bool cursorOn, Picture& picture, int firstLine, int endLine) {
+  ShownColours shown;
+  for (size_t i = 0; i < 256; ++i) shown.dac[i] = Rgb8Of(frame.dacAtStart[i]);
+  shown.Follow(frame.attributePalette);
+  auto write = frame.dacWrites.begin();
+  const auto writesEnd = frame.dacWrites.end();
+  auto apply = [&] {
+    shown.dac[write->index] = Rgb8Of(write->value);
+    shown.Follow(frame.attributePalette);
+    ++write;
+  };
+
+  LineColours line;
+  for (int y = std::max(firstLine, 0); y < std::min(endLine, kPictureHeight); ++y) {
+    ColourCellsOfLine(frame, cursorOn, y, line);
+    uint32_t* out = &picture[size_t(y * kPictureWidth)];
+    int x = 0;
+    for (;;) {
+      while (write != writesEnd && write->line < y) apply();
+      const bool splits = write != writesEnd && write->line == y && write->dot < kPictureWidth;
+      const int spanEnd = splits ? std::max(x, int(write->dot)) : kPictureWidth;
+      for (; x < spanEnd; ++x) out[x] = shown.attribute[line[size_t(x)]];
+      if (!splits) break;
+      apply();
+    }
+  }
+}

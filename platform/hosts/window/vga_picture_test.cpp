@@ -1,0 +1,164 @@
+#include "platform/hosts/window/vga_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/hosts/headless/headless_host.h"
+#include "platform/machine/machine.h"
+#include "vga_font_glyphs.h"
+
+namespace {
+
+constexpr uint32_t kBlack = 0x000000, kBlue = 0x0000AA, kLightGrey = 0xAAAAAA, kWhite = 0xFFFFFF;
+constexpr uint32_t kLightRed = 0xFF5555;
+
+// A frame of the freshly booted machine: default DAC and attribute palette,
+// blanks in light grey on black, cursor as the BIOS leaves it.
+class PictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Machine pc;
+    pc.Boot(host_);
+    frame_ = pc.CurrentFrame();
+    frame_.cursorStart = 0x20;  // hidden unless a test shows it
+  }
+  void Put(int col, int row, uint8_t c, uint8_t attr) {
+    frame_.cells[size_t((row * kTextColumns + col) * 2)] = c;
+    frame_.cells[size_t((row * kTextColumns + col) * 2 + 1)] = attr;
+  }
+  const Picture& Draw(bool cursorOn = true) {
+    DrawPicture(frame_, cursorOn, *picture_);
+    return *picture_;
+  }
+  uint32_t Dot(int x, int y) const { return (*picture_)[size_t(y * kPictureWidth + x)]; }
+  // The dot of a cell at glyph line and dot 0..8.
+  uint32_t CellDot(int col, int row, int line, int dot) const {
+    return Dot(col * kCellDots + dot, row * kGlyphLines + line);
+  }
+  static bool FontDot(uint8_t c, int line, int dot) {
+    return (kVgaFontGlyphs[size_t(c) * kGlyphLines + size_t(line)] >> (7 - dot)) & 1;
+  }
+
+  HeadlessHost host_;
+  Frame frame_;
+  std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+};
+
+TEST_F(PictureTest, LetterShowsTheFontGlyphWithBackgroundInTheNinthDot) {
+  Put(3, 2, 'A', 0x1F);
+  Draw();
+  int lit = 0;
+  for (int line = 0; line < kGlyphLines; ++line) {
+    for (int dot = 0; dot < 8; ++dot) {
+      EXPECT_EQ(CellDot(3, 2, line, dot), FontDot('A', line, dot) ? kWhite : kBlue) << line << "," << dot;
+      lit += FontDot('A', line, dot);
+    }
+    EXPECT_EQ(CellDot(3, 2, line, 8), kBlue);
+  }
+  EXPECT_GT(lit, 20);  // the glyph is really there
+  EXPECT_EQ(CellDot(2, 2, 5, 8), kBlack);
+  EXPECT_EQ(CellDot(4, 2, 5, 0), kBlack);
+}
+
+TEST_F(PictureTest, OnlyLineGraphicsRepeatTheirEighthDotInTheNinth) {
+  struct Case {
+    uint8_t c;
+    bool repeats;
+  };
+  // Full block and the horizontal lines join their neighbours; shades and
+  // the characters just outside C0h..DFh do not.
+  for (const Case& test : {Case{0xDB, true}, Case{0xC4, true}, Case{0xC0, true}, Case{0xDF, true},
+                           Case{0xBF, false}, Case{0xE0, false}, Case{0xB1, false}, Case{'-', false}}) {
+    Put(10, 5, test.c, 0x07);
+    Draw();
+    bool anyEighth = false;
+    for (int line = 0; line < kGlyphLines; ++line) {
+      const bool eighth = FontDot(test.c, line, 7);
+      anyEighth |= eighth;
+      EXPECT_EQ(CellDot(10, 5, line, 7), eighth ? kLightGrey : kBlack);
+      EXPECT_EQ(CellDot(10, 5, line, 8), test.repeats && eighth ? kLightGrey : kBlack)
+          << std::hex << int(test.c) << " line " << line;
+    }
+    if (test.repeats) {
+      EXPECT_TRUE(anyEighth) << std::hex << int(test.c);
+    }
+  }
+}
+
+TEST_F(PictureTest, BlinkingCellShowsItsGlyphOnlyInTheOnPhase) {
+  Put(0, 0, 0xDB, 0x9F);  // blinking white on blue
+  frame_.blinkOn = true;
+  Draw();
+  EXPECT_EQ(CellDot(0, 0, 8, 4), kWhite);
+  frame_.blinkOn = false;
+  Draw();
+  for (int line = 0; line < kGlyphLines; ++line) {
+    for (int dot = 0; dot < kCellDots; ++dot) ASSERT_EQ(CellDot(0, 0, line, dot), kBlue);
+  }
+}
+
+TEST_F(PictureTest, WithBlinkingOffBitSevenGivesBrightBackgrounds) {
+  Put(0, 0, ' ', 0xC0);
+  frame_.blinkEnabled = false;
+  frame_.blinkOn = false;
+  Draw();
+  EXPECT_EQ(CellDot(0, 0, 8, 4), kLightRed);
+  frame_.blinkEnabled = true;
+  Draw();
+  EXPECT_EQ(CellDot(0, 0, 8, 4), 0xAA0000u);  // bits 4..6 only: red
+}
+
+TEST_F(PictureTest, CursorCoversTheScanLinesOfItsShapeInTheForeground) {
+  struct Case {
+    uint8_t start, end;
+    int first, last;  // -1: no cursor
+  };
+  // The program's shapes for an 8-line cell, and one given for 16 lines.
+  for (const Case& test : {Case{0, 7, 1, 15}, Case{6, 7, 14, 15}, Case{4, 7, 9, 15}, Case{0x20, 0, -1, -1},
+                           Case{7, 6, -1, -1}, Case{13, 14, 13, 14}}) {
+    Put(40, 12, ' ', 0x1E);  // yellow on blue
+    frame_.cursorCol = 40;
+    frame_.cursorRow = 12;
+    frame_.cursorStart = test.start;
+    frame_.cursorEnd = test.end;
+    Draw(true);
+    for (int line = 0; line < kGlyphLines; ++line) {
+      const bool covered = line >= test.first && line <= test.last;
+      for (int dot = 0; dot < kCellDots; ++dot) {
+        ASSERT_EQ(CellDot(40, 12, line, dot), covered ? 0xFFFF55u : kBlue)
+            << int(test.start) << "-" << int(test.end) << " line " << line << " dot " << dot;
+      }
+    }
+    EXPECT_EQ(CellDot(41, 12, 15, 0), kBlack);
+    Draw(false);  // the off phase of the cursor blink
+    EXPECT_EQ(CellDot(40, 12, 15, 0), kBlue);
+  }
+}
+
+TEST_F(PictureTest, DacWriteShowsFromTheDotTheBeamHadReached) {
+  const Rgb6 red{0x3F, 0, 0}, green{0, 0x3F, 0};
+  frame_.dacWrites = {{100, 300, 0, red}, {100, 301, 0, green}, {100, 650, 0, red}, {200, 800, 0, green}};
+  Draw();
+  EXPECT_EQ(Dot(719, 99), kBlack);
+  EXPECT_EQ(Dot(299, 100), kBlack);
+  EXPECT_EQ(Dot(300, 100), 0xFF0000u);
+  EXPECT_EQ(Dot(301, 100), 0x00FF00u);
+  EXPECT_EQ(Dot(649, 100), 0x00FF00u);
+  EXPECT_EQ(Dot(650, 100), 0xFF0000u);
+  EXPECT_EQ(Dot(0, 101), 0xFF0000u);
+  // A write in the part of the line that is not shown takes effect from the next.
+  EXPECT_EQ(Dot(719, 200), 0xFF0000u);
+  EXPECT_EQ(Dot(0, 201), 0x00FF00u);
+  EXPECT_EQ(Dot(719, 399), 0x00FF00u);
+}
+
+TEST_F(PictureTest, DacWritesReachOnlyTheAttributeColoursThatUseTheirRegister) {
+  Put(0, 10, 0xDB, 0x06);  // brown: attribute colour 6 shows DAC 20
+  frame_.dacWrites = {{0, 0, 6, Rgb6{0x3F, 0x3F, 0x3F}}, {0, 0, 20, Rgb6{0, 0, 0x3F}}};
+  Draw();
+  EXPECT_EQ(CellDot(0, 10, 4, 4), 0x0000FFu);
+  EXPECT_EQ(Rgb8Of(Rgb6{0x15, 0x2A, 0x01}), 0x55AA04u);
+}
+
+}  // namespace

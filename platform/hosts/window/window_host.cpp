@@ -1,0 +1,333 @@
+#include "platform/hosts/window/window_host.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/hosts/host_clock.h"
+#include "platform/hosts/window/picture_area.h"
+#include "platform/hosts/window/sharp_scale.h"
+#include "platform/hosts/window/window_keys.h"
+#include "platform/machine/cp437.h"
+#include "platform/machine/machine.h"
+
+namespace {
+
+constexpr int64_t kPumpIntervalUs = 1'000;  // PollKey looks at the event queue at most this often
+constexpr int64_t kCursorPhaseUs = kFrameNs * 8 / 1000;  // the cursor blinks every 8 frames
+
+// UTF-8 text as Unicode characters in native byte order, ending in 0; SDL_free it.
+Uint32* CodePointsOf(const char* utf8) {
+  const char* native = SDL_BYTEORDER == SDL_LIL_ENDIAN ? "UTF-32LE" : "UTF-32BE";
+  return reinterpret_cast<Uint32*>(SDL_iconv_string(native, "UTF-8", utf8, SDL_strlen(utf8) + 1));
+}
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+}  // namespace
+
+bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+WindowHost::WindowHost() : startUs_(MonotonicUs()) {}
+
+WindowHost::~WindowHost() { Close(); }
+
+bool WindowHost::Open(std::string& error) {
+  // Signals keep their own meaning: SDL would turn SIGINT and SIGTERM into a
+  // request to close the window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kShownPicture.width, kShownPicture.height};
+  const Extent size = WindowSizeFor({usable.w, usable.h});
+  window_ = SDL_CreateWindow("bcv-app", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE);
+  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (window_ != nullptr && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void WindowHost::Close() {
+  speaker_.reset();
+  if (shown_ != nullptr) SDL_DestroyTexture(shown_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  shown_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  SDL_Quit();
+}
+
+// ---- Time ----
+
+int64_t WindowHost::NowUs() { return MonotonicUs(); }
+
+int64_t WindowHost::LocalTimeUs() { return LocalCivilUs(); }
+
+// ---- Waiting and input ----
+
+// Shows what changed, then sleeps in the event queue until the deadline, an
+// event, or the cursor's next blink.
+void WindowHost::WaitUntil(int64_t deadlineUs, WaitKind) {
+  for (;;) {
+    TakeEvents();
+    if (!events_.empty()) return;
+    Show();
+    if (speaker_) speaker_->PauseWhenDone();
+    const int64_t now = NowUs();
+    if (deadlineUs <= now) return;
+    const int64_t until = CursorShown() ? std::min(deadlineUs, NextCursorToggleUs(now)) : deadlineUs;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(1, (until - now + 999) / 1000))) == 1)
+      Handle(event);
+  }
+}
+
+std::optional<KeyEvent> WindowHost::PollKey() {
+  if (events_.empty()) {
+    const int64_t now = NowUs();
+    if (now - lastPumpUs_ < kPumpIntervalUs) return std::nullopt;
+    lastPumpUs_ = now;
+    TakeEvents();
+    if (events_.empty()) return std::nullopt;
+  }
+  const KeyEvent event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+void WindowHost::TakeEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) Handle(event);
+}
+
+void WindowHost::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      HangUp();
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) HangUp();
+      windowChanged_ = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      windowChanged_ = true;
+      break;
+    case SDL_KEYDOWN:
+      KeyDown(event.key);
+      break;
+    case SDL_KEYUP:
+      KeyUp(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      Text(event.text.text);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_MIDDLE) Paste(SDL_GetPrimarySelectionText());
+      break;
+    default:
+      break;
+  }
+}
+
+// A key that types a character waits for it from the text input (any layout,
+// dead keys and compose included); all others are pressed at once. With Ctrl
+// or the left Alt a key gives its US character, as the PC's BIOS does.
+void WindowHost::KeyDown(const SDL_KeyboardEvent& key) {
+  const SDL_Scancode scancode = key.keysym.scancode;
+  const SDL_Keymod mods = SDL_Keymod(key.keysym.mod);
+  const uint8_t flags = ShiftFlagsOf(mods);
+  if (scancode == SDL_SCANCODE_F11 || (scancode == SDL_SCANCODE_RETURN && (mods & KMOD_ALT))) {
+    if (key.repeat == 0) ToggleFullScreen();
+    return;
+  }
+  if (scancode == SDL_SCANCODE_PAUSE || (scancode == SDL_SCANCODE_C && (mods & KMOD_CTRL))) {
+    Emit(CtrlBreakPress(flags));
+    return;
+  }
+  if (scancode == SDL_SCANCODE_INSERT && (mods & KMOD_SHIFT)) {
+    Paste(SDL_GetClipboardText());
+    return;
+  }
+  if (const std::optional<PcKey> special = SpecialKeyOf(scancode, mods & KMOD_NUM)) {
+    Emit(PressOf(*special, flags));
+    return;
+  }
+  const uint8_t set1 = Set1CodeOf(scancode);
+  if (set1 == 0) return;
+  const uint8_t us = UsCharacterOf(scancode);
+  const bool altGr = (mods & (KMOD_RALT | KMOD_MODE)) != 0;
+  if (us != 0 && !altGr && (mods & (KMOD_CTRL | KMOD_LALT))) {
+    const bool shifted = (mods & KMOD_SHIFT) && us >= 'a' && us <= 'z';
+    KeyEvent event = PressOfChar(shifted ? uint8_t(us - 'a' + 'A') : us, flags);
+    event.scan = set1;
+    Emit(event);
+    return;
+  }
+  pendingScan_ = set1;
+  // A key of the PC without a character in this layout still reaches port 60h.
+  if (us == 0) {
+    KeyEvent event;
+    event.scan = set1;
+    event.shiftFlags = flags;
+    Emit(event);
+    pendingScan_ = 0;
+  }
+}
+
+void WindowHost::KeyUp(const SDL_KeyboardEvent& key) {
+  const uint8_t set1 = Set1CodeOf(key.keysym.scancode);
+  if (set1 != 0) Emit(ReleaseOf(set1, ShiftFlagsOf(SDL_Keymod(key.keysym.mod))));
+}
+
+// The characters of the text input in code page 437; those it lacks are
+// dropped. Each comes as the press of the key that brought it.
+void WindowHost::Text(const char* utf8) {
+  const uint8_t flags = ShiftFlagsOf(SDL_GetModState());
+  Uint32* codePoints = CodePointsOf(utf8);
+  if (codePoints == nullptr) return;
+  for (const Uint32* u = codePoints; *u != 0; ++u) {
+    const std::optional<uint8_t> c = UnicodeToCp437(char32_t(*u));
+    if (!c || *c < 0x20) continue;
+    KeyEvent event = PressOfChar(*c, uint8_t(flags & ~(kCtrlFlag | kAltFlag)));
+    event.shiftFlags = flags;
+    if (pendingScan_ != 0) event.scan = pendingScan_;
+    Emit(event);
+  }
+  SDL_free(codePoints);
+  pendingScan_ = 0;
+}
+
+// A pasted text is typed as keys: line ends as Enter (CR LF as one), tabs as
+// Tab, other control characters and characters outside code page 437 dropped.
+void WindowHost::Paste(char* text) {
+  if (text == nullptr) return;
+  Uint32* codePoints = CodePointsOf(text);
+  SDL_free(text);
+  if (codePoints == nullptr) return;
+  for (const Uint32* u = codePoints; *u != 0; ++u) {
+    const bool lineFeedAfterCr = *u == '\n' && pasteAfterCr_;
+    pasteAfterCr_ = *u == '\r';
+    std::optional<KeyEvent> press;
+    if (*u == '\r' || (*u == '\n' && !lineFeedAfterCr)) {
+      press = PressOf(PcKey::Enter, 0);
+    } else if (*u == '\t') {
+      press = PressOf(PcKey::Tab, 0);
+    } else if (*u >= 0x20 && *u != 0x7F) {
+      if (const std::optional<uint8_t> c = UnicodeToCp437(char32_t(*u))) press = PressOfChar(*c, 0);
+    }
+    if (!press) continue;
+    Emit(*press);
+    Emit(ReleaseOf(press->scan, 0));
+  }
+  SDL_free(codePoints);
+  pasteAfterCr_ = false;
+}
+
+void WindowHost::Emit(KeyEvent event) {
+  event.lockFlags = LockFlagsOf(SDL_GetModState());
+  events_.push_back(event);
+}
+
+// Closing the window ends the program as a hangup ends it in a terminal: by
+// SIGHUP with its default action, so the shell sees 129. The exit chain does
+// not run; every answer already given was written to the application file.
+void WindowHost::HangUp() {
+  Close();
+  signal(SIGHUP, SIG_DFL);
+  raise(SIGHUP);
+  _Exit(128 + SIGHUP);
+}
+
+void WindowHost::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  windowChanged_ = true;
+}
+
+// ---- Output ----
+
+void WindowHost::Present(const Frame& frame) {
+  frame_ = frame;
+  frameChanged_ = true;
+}
+
+// The audio device opens at the first bell: a run without one needs none.
+void WindowHost::Beep() {
+  if (!speaker_) speaker_ = std::make_unique<PcSpeaker>();
+  speaker_->Beep();
+}
+
+bool WindowHost::CursorShown() const {
+  return CursorLinesOf(frame_.cursorStart, frame_.cursorEnd).has_value();
+}
+
+bool WindowHost::CursorPhaseOn(int64_t nowUs) const { return (nowUs - startUs_) / kCursorPhaseUs % 2 == 0; }
+
+int64_t WindowHost::NextCursorToggleUs(int64_t nowUs) const {
+  return startUs_ + ((nowUs - startUs_) / kCursorPhaseUs + 1) * kCursorPhaseUs;
+}
+
+// Draws the latest frame when it, the window or the cursor's phase changed;
+// a blink of the cursor alone draws only the cursor's row again.
+void WindowHost::Show() {
+  const bool cursorOn = CursorPhaseOn(NowUs());
+  const bool cursorChanged = CursorShown() && cursorOn != shownCursorOn_;
+  if (!frameChanged_ && !windowChanged_ && !cursorChanged) return;
+  int firstLine = 0, endLine = kPictureHeight;
+  if (!frameChanged_ && !windowChanged_) {
+    firstLine = frame_.cursorRow * kGlyphLines;
+    endLine = firstLine + kGlyphLines;
+  }
+  if (frameChanged_ || cursorChanged) DrawPicture(frame_, cursorOn, *dots_, firstLine, endLine);
+  shownCursorOn_ = cursorOn;
+  const bool whole = windowChanged_ || frameChanged_;
+  frameChanged_ = windowChanged_ = false;
+  Compose(whole ? 0 : firstLine, whole ? kPictureHeight : endLine);
+  SDL_RenderPresent(renderer_);
+}
+
+// The picture at 4:3 in the window, scaled sharp, with black bars; only the
+// rows that show scan lines firstLine..endLine-1 are scaled again.
+void WindowHost::Compose(int firstLine, int endLine) {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const Area area = PictureAreaIn({width, height});
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (area.width <= 0 || area.height <= 0) return;
+  if (shown_ == nullptr || area.width != shownWidth_ || area.height != shownHeight_) {
+    if (shown_ != nullptr) SDL_DestroyTexture(shown_);
+    shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area.width,
+                               area.height);
+    shownWidth_ = area.width;
+    shownHeight_ = area.height;
+    firstLine = 0;
+    endLine = kPictureHeight;
+  }
+  if (shown_ == nullptr) return;
+  const RowSpan rows = RowsShowing(kPictureHeight, area.height, firstLine, endLine);
+  const SDL_Rect changed{0, rows.firstRow, area.width, rows.endRow - rows.firstRow};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (changed.h > 0 && SDL_LockTexture(shown_, &changed, &pixels, &pitch) == 0) {
+    ScaleSharp(dots_->data(), kPictureWidth, kPictureHeight, area.width, area.height,
+               static_cast<uint32_t*>(pixels), pitch / int(sizeof(uint32_t)), rows.firstRow, rows.endRow);
+    SDL_UnlockTexture(shown_);
+  }
+  const SDL_Rect to{area.x, area.y, area.width, area.height};
+  SDL_RenderCopy(renderer_, shown_, nullptr, &to);
+}

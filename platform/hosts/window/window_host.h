@@ -1,0 +1,75 @@
+// The host for a person at a desktop: the VGA picture dot by dot in a window
+// (SDL2), a keyboard that reports every press and release, the bell as a
+// speaker tone. Closing the window is a hangup.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/hosts/host.h"
+#include "platform/hosts/window/pc_speaker.h"
+#include "platform/hosts/window/vga_picture.h"
+
+// Whether the environment names a display a window can open on.
+bool DisplayAvailable();
+
+class WindowHost : public Host {
+ public:
+  WindowHost();
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Opens the window; false, with the reason in error, where none can open.
+  bool Open(std::string& error);
+  // Runs the program in the open window and returns its exit code.
+  int Run(const std::function<int(Host&)>& run) { return run(*this); }
+
+  int64_t NowUs() override;
+  int64_t LocalTimeUs() override;
+  void WaitUntil(int64_t deadlineUs, WaitKind kind) override;
+  std::optional<KeyEvent> PollKey() override;
+  void Present(const Frame& frame) override;
+  void Beep() override;
+
+ private:
+  void TakeEvents();
+  void Handle(const SDL_Event& event);
+  void KeyDown(const SDL_KeyboardEvent& key);
+  void KeyUp(const SDL_KeyboardEvent& key);
+  void Text(const char* utf8);
+  void Paste(char* text);
+  void Emit(KeyEvent event);
+  [[noreturn]] void HangUp();
+  void ToggleFullScreen();
+  bool CursorPhaseOn(int64_t nowUs) const;
+  int64_t NextCursorToggleUs(int64_t nowUs) const;
+  bool CursorShown() const;
+  void Show();
+  void Compose(int firstLine, int endLine);
+  void Close();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* shown_ = nullptr;  // the picture at the size it is shown
+  int shownWidth_ = 0, shownHeight_ = 0;
+  std::unique_ptr<PcSpeaker> speaker_;
+
+  Frame frame_{};
+  std::unique_ptr<Picture> dots_ = std::make_unique<Picture>();
+  bool frameChanged_ = true;   // the picture must be drawn again
+  bool windowChanged_ = true;  // exposed or resized: show again
+  bool shownCursorOn_ = false;
+  int64_t startUs_ = 0;
+  int64_t lastPumpUs_ = 0;
+
+  std::deque<KeyEvent> events_;
+  uint8_t pendingScan_ = 0;  // the key whose character the text input brings
+  bool pasteAfterCr_ = false;
+};

@@ -1,0 +1,294 @@
+// The real window on a virtual X display (Xvfb): keys sent with xdotool, the
+// window captured with ImageMagick's import, closed as a window manager
+// closes it. Skipped where those programs are missing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/hosts/window/sharp_scale.h"
+#include "platform/hosts/window/testing/close_window.h"
+#include "platform/hosts/window/vga_picture.h"
+#include "screens/stored_screens.h"
+#include "screens/uncrunch.h"
+#include "toolkit/settings.h"
+#include "vga_font_glyphs.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0;
+}
+
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    pclose(pipe);
+  }
+  return text;
+}
+
+struct Capture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> dots;  // 0x00RRGGBB
+  uint32_t At(int x, int y) const { return dots[size_t(y * width + x)]; }
+};
+
+// A binary PPM (P6, maxval 255) as import writes it.
+std::optional<Capture> ParsePpm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int maxValue = 0;
+  Capture capture;
+  in >> magic >> capture.width >> capture.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255 || capture.width <= 0 || capture.height <= 0) return std::nullopt;
+  const size_t start = size_t(in.tellg());
+  if (bytes.size() < start + size_t(capture.width * capture.height * 3)) return std::nullopt;
+  capture.dots.resize(size_t(capture.width * capture.height));
+  for (size_t i = 0; i < capture.dots.size(); ++i) {
+    const auto* rgb = reinterpret_cast<const unsigned char*>(bytes.data() + start + i * 3);
+    capture.dots[i] = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+  }
+  return capture;
+}
+
+class WindowOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"Xvfb", "xdotool", "import"}) {
+      if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    StartDisplay();
+    ASSERT_GE(display_, 0) << "Xvfb did not start";
+    work_ = std::filesystem::temp_directory_path() / ("bcv-window-" + std::to_string(getpid()));
+    std::filesystem::create_directories(work_);
+    StartProgram();
+    window_ = Output("xdotool search --sync --onlyvisible --name '^bcv-app$' 2>/dev/null | head -1");
+    while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+    ASSERT_FALSE(window_.empty()) << "no window";
+    Xdotool("windowfocus --sync " + window_);
+    Xdotool("mousemove --window " + window_ + " 5 5");
+  }
+
+  void TearDown() override {
+    if (program_ > 0) {
+      kill(program_, SIGKILL);
+      waitpid(program_, nullptr, 0);
+    }
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+    if (!work_.empty()) std::filesystem::remove_all(work_);
+  }
+
+  void StartDisplay() {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_ = fork();
+    if (server_ == 0) {
+      close(fds[0]);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    display_ = n > 0 ? std::atoi(number) : -1;
+    setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+  }
+
+  void StartProgram() {
+    program_ = fork();
+    if (program_ == 0) {
+      if (chdir(work_.c_str()) != 0) _exit(127);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execl(BCV_APP_BINARY, BCV_APP_BINARY, "--window", "0", nullptr);
+      _exit(127);
+    }
+  }
+
+  void Xdotool(const std::string& arguments) {
+    ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << arguments;
+  }
+
+  std::optional<Capture> CaptureWindow() {
+    return ParsePpm(Output("import -window " + window_ + " -depth 8 ppm:- 2>/dev/null"));
+  }
+
+  // Captures until check accepts one, doing step between tries; none when
+  // none did in time.
+  std::optional<Capture> CaptureUntil(
+      const std::function<bool(const Capture&)>& check, const std::function<void()>& step = [] {}) {
+    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < 40s;) {
+      std::optional<Capture> capture = CaptureWindow();
+      if (capture && check(*capture)) return capture;
+      step();
+      std::this_thread::sleep_for(300ms);
+    }
+    return std::nullopt;
+  }
+
+  void CloseWindow() { ASSERT_TRUE(AskWindowToClose(std::stoul(window_))); }
+
+  int display_ = -1;
+  pid_t server_ = -1, program_ = -1;
+  std::filesystem::path work_;
+  std::string window_;
+};
+
+// The rows of the capture that show one scan line unmixed, by scan line.
+std::array<int, kPictureHeight> ExactRows(int height) {
+  std::array<int, kPictureHeight> rows;
+  rows.fill(-1);
+  const std::vector<ScaleTap> taps = SharpTaps(kPictureHeight, height);
+  for (int y = 0; y < height; ++y) {
+    if (taps[size_t(y)].weight == 0 && rows[size_t(taps[size_t(y)].first)] < 0)
+      rows[size_t(taps[size_t(y)].first)] = y;
+  }
+  return rows;
+}
+
+// Whether the cell shows glyph c in foreground on background, dot by dot,
+// on every scan line that a row of the capture shows unmixed; with
+// underline, the cursor on its two bottom lines.
+bool ShowsGlyph(const Capture& capture, int col, int row, uint8_t c, uint32_t foreground, uint32_t background,
+                bool underline = false) {
+  const std::array<int, kPictureHeight> rows = ExactRows(capture.height);
+  for (int line = 0; line < kGlyphLines; ++line) {
+    const int y = rows[size_t(row * kGlyphLines + line)];
+    if (y < 0) continue;
+    const uint8_t bits = kVgaFontGlyphs[size_t(c) * kGlyphLines + size_t(line)];
+    for (int dot = 0; dot < kCellDots; ++dot) {
+      const bool lit = (underline && line >= 14) ||
+                       (dot < 8 ? (bits >> (7 - dot)) & 1 : (c >= 0xC0 && c <= 0xDF && (bits & 1)));
+      if (capture.At(col * kCellDots + dot, y) != (lit ? foreground : background)) return false;
+    }
+  }
+  return true;
+}
+
+// The default text colours of the VGA.
+uint32_t TextColour(int colour) {
+  constexpr std::array<uint32_t, 16> kColours = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return kColours[size_t(colour)];
+}
+
+struct Mismatch {
+  int col = -1, row = -1;
+};
+
+// The first cell of the title screen that the capture does not show as the
+// font draws it, or none. The cursor blinks in the top left cell.
+std::optional<Mismatch> TitleMismatch(const Capture& capture, const std::array<uint8_t, kPageBytes>& title) {
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextColumns; ++col) {
+      const uint8_t c = title[size_t((row * kTextColumns + col) * 2)];
+      const uint8_t attr = title[size_t((row * kTextColumns + col) * 2 + 1)];
+      const uint32_t foreground = TextColour(attr & 0x0F), background = TextColour((attr >> 4) & 7);
+      const bool blinkOff = (attr & 0x80) && ShowsGlyph(capture, col, row, ' ', background, background);
+      const bool cursorOn =
+          row == 0 && col == 0 && ShowsGlyph(capture, col, row, c, foreground, background, true);
+      if (!blinkOff && !cursorOn && !ShowsGlyph(capture, col, row, c, foreground, background)) {
+        return Mismatch{col, row};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::array<uint8_t, kPageBytes> TitlePage() {
+  std::array<uint8_t, kPageBytes> page{};
+  for (size_t i = 0; i < page.size(); i += 2) {
+    page[i] = ' ';
+    page[i + 1] = 0x07;
+  }
+  UncrunchScreen(page, std::span<const uint8_t>(titleImage.bytes, titleImage.length), 0, titleImage.length);
+  return page;
+}
+
+TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) {
+  const std::array<uint8_t, kPageBytes> title = TitlePage();
+  // Shift ends the bands and types nothing.
+  const std::optional<Capture> capture = CaptureUntil(
+      [&](const Capture& shot) { return !TitleMismatch(shot, title); }, [&] { Xdotool("key shift"); });
+  if (!capture) {
+    const std::optional<Capture> last = CaptureWindow();
+    ASSERT_TRUE(last) << "no capture";
+    const std::optional<Mismatch> mismatch = TitleMismatch(*last, title);
+    FAIL() << "cell " << mismatch->col << "," << mismatch->row << " differs";
+  }
+  EXPECT_EQ(capture->width, 720);
+  EXPECT_EQ(capture->height, 540);
+}
+
+TEST_F(WindowOnXvfb, HeldAltShowsItsHintAndClosingKeepsTheAnswers) {
+  const std::array<uint8_t, kPageBytes> title = TitlePage();
+  ASSERT_TRUE(CaptureUntil([&](const Capture& shot) { return !TitleMismatch(shot, title); },
+                           [&] { Xdotool("key shift"); }));
+  Xdotool("key Return");
+  Xdotool("type --delay 30 Zebra");
+  Xdotool("key Return");
+  Xdotool("type --delay 30 Ann");
+  Xdotool("key Return");
+  // The voice number's masked field: a held Alt shows the hint on row 25.
+  const std::string hint = toolkit.altHint;
+  auto hintShown = [&](const Capture& shot) {
+    for (size_t i = 0; i < hint.size(); ++i) {
+      const uint32_t background = shot.At(int(i) * kCellDots, 24 * kGlyphLines * 540 / 400 + 1);
+      bool any = false;
+      for (int colour = 0; colour < 16 && !any; ++colour) {
+        any = TextColour(colour) != background &&
+              ShowsGlyph(shot, int(i), 24, uint8_t(hint[i]), TextColour(colour), background);
+      }
+      if (!any && hint[i] != ' ') return false;
+    }
+    return true;
+  };
+  ASSERT_FALSE(hintShown(*CaptureWindow()));
+  Xdotool("keydown alt");
+  EXPECT_TRUE(CaptureUntil(hintShown).has_value()) << "no hint while Alt is held";
+  Xdotool("keyup alt");
+
+  CloseWindow();
+  int status = 0;
+  ASSERT_EQ(waitpid(program_, &status, 0), program_);
+  program_ = -1;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+  std::ifstream file(work_ / "BRINE.APP", std::ios::binary);
+  const std::string answers((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(answers.find("Handle: Zebra\r\n"), std::string::npos) << answers;
+  EXPECT_NE(answers.find("First Name: Ann\r\n"), std::string::npos) << answers;
+}
+
+}  // namespace
