@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/hosts/terminal/colour_depth.h"
 #include "platform/hosts/terminal/linux_console.h"
 #include "platform/hosts/terminal/terminal_signals.h"
 
@@ -39,11 +40,18 @@ KeyboardDialect DialectOfTerminal() {
   return KeyboardDialect::Xterm;
 }
 
-ColourDepth ColourDepthOfTerminal() {
-  const std::string_view colorTerm = Environment("COLORTERM");
-  if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::TrueColour;
-  if (Environment("TERM").find("256color") != std::string_view::npos) return ColourDepth::Palette256;
-  return ColourDepth::Ansi16;
+// The depth the user chose, or 24-bit colour where the environment or
+// terminfo tells it; nothing where only the terminal itself can tell.
+std::optional<ColourDepth> ColourDepthWithoutAsking(const TerminalDescription& description) {
+  if (const std::optional<ColourDepth> forced = ForcedColourDepth(Environment("BCV_COLORS"))) return forced;
+  if (ColorTermSaysTrueColour(Environment("COLORTERM")) || description.trueColour)
+    return ColourDepth::TrueColour;
+  return std::nullopt;
+}
+
+ColourDepth ColourDepthOfTerminal(const TerminalDescription& description, bool answeredTrueColour) {
+  if (const std::optional<ColourDepth> known = ColourDepthWithoutAsking(description)) return *known;
+  return answeredTrueColour ? ColourDepth::TrueColour : description.colours;
 }
 
 int64_t ClockUs(clockid_t clock) {
@@ -88,9 +96,12 @@ void TerminalHost::TakeOver() {
   linuxConsole_ = LinuxConsoleShiftFlags(in_).has_value();
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, ResumeBytes());
 
+  description_ = DescribeTerminal(Environment("TERM"));
   Probe();
   TerminalCapabilities capabilities;
-  capabilities.colours = ColourDepthOfTerminal();
+  capabilities.colours = ColourDepthOfTerminal(description_, settingReplies_.trueColour());
+  capabilities.repeat = description_.repeat;
+  capabilities.backgroundErase = description_.backgroundErase;
   capabilities.synchronizedOutput = input_.replies().synchronizedOutput;
   capabilities.linuxConsoleCursor = linuxConsole_;
   renderer_ = TerminalRenderer(capabilities);
@@ -103,20 +114,26 @@ void TerminalHost::TakeOver() {
   WriteAll(tooSmall_ ? notice : PageClearing());
 }
 
-// Asks whether the terminal speaks the kitty keyboard protocol and knows
-// synchronized output; the device attributes, which every terminal answers,
-// come back last. Keys typed meanwhile are kept.
+// Asks whether the terminal speaks the kitty keyboard protocol, knows
+// synchronized output and, where nothing else tells, keeps 24-bit colours;
+// the device attributes, which every terminal answers, come back last. Keys
+// typed meanwhile are kept.
 void TerminalHost::Probe() {
   const int64_t start = NowUs();
+  const bool askColours = !linuxConsole_ && !ColourDepthWithoutAsking(description_);
   std::string ask;
   if (!linuxConsole_) ask = "\x1b[?u\x1b[?2026$p";
+  if (askColours) ask += kAskTrueColour;
   ask += kAskAttributes;
+  settingReplies_.Await(askColours);
   WriteAll(ask);
   while (input_.replies().deviceAttributes == 0 && NowUs() - start < kProbeTimeoutUs) {
     pollfd fd{in_, POLLIN, 0};
     poll(&fd, 1, int((kProbeTimeoutUs - (NowUs() - start)) / 1000) + 1);
     ReadInput();
   }
+  settingReplies_.Await(false);
+  input_.Feed(settingReplies_.Filter(""), NowUs());
   answersAttributes_ = input_.replies().deviceAttributes > 0;
 }
 
@@ -212,7 +229,7 @@ void TerminalHost::ReadInput() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     if (linuxConsole_) FollowTerminal();
-    input_.Feed(std::string_view(bytes, size_t(n)), NowUs());
+    input_.Feed(settingReplies_.Filter(std::string_view(bytes, size_t(n))), NowUs());
     if (size_t(n) < sizeof bytes) return;
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/hosts/host.h"
+#include "platform/hosts/terminal/colour_depth.h"
 #include "platform/hosts/terminal/terminal_input.h"
 #include "platform/hosts/terminal/terminal_output.h"
 
@@ -51,6 +52,8 @@ class TerminalHost : public Host {
   bool kittyKeyboard_ = false;
   bool answersAttributes_ = false;
   TerminalInput input_;
+  TerminalDescription description_;
+  SettingReplies settingReplies_;
   TerminalRenderer renderer_{TerminalCapabilities{}};
   Frame lastFrame_{};
   bool tooSmall_ = false;
