@@ -19,6 +19,11 @@ constexpr int64_t kProbeTimeoutUs = 500'000;
 constexpr int64_t kDrainTimeoutUs = 300'000;
 constexpr int64_t kReadIntervalUs = 1'000;        // PollKey reads the terminal at most this often
 constexpr int64_t kShiftPollIntervalUs = 10'000;  // the console's shift keys make no bytes
+// After this many bytes of frames the terminal is asked to tell when it has
+// shown them, and no frame follows before it has: so no more than about one
+// frame is ever on its way, however slowly the terminal reads.
+constexpr size_t kBytesBeforeAsking = 2048;
+constexpr int64_t kAnswerTimeoutUs = 2'000'000;  // a lost answer holds the frames no longer
 
 // Kitty keyboard flags: disambiguate keys, report event types, report all
 // keys as escape codes (so also the modifiers alone).
@@ -92,6 +97,7 @@ void TerminalHost::TakeOver() {
   raw_.c_cc[VMIN] = 0;  // reads never wait
   raw_.c_cc[VTIME] = 0;
   tcsetattr(in_, TCSANOW, &raw_);
+  writer_.Open(out_);
   active_ = true;
   linuxConsole_ = LinuxConsoleShiftFlags(in_).has_value();
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, ResumeBytes());
@@ -180,6 +186,7 @@ void TerminalHost::GiveBack() {
     ReadInput();
   }
   tcsetattr(in_, TCSAFLUSH, &saved_);
+  writer_.Close();
   RemoveTerminalRestore();
 }
 
@@ -243,6 +250,7 @@ std::optional<KeyEvent> TerminalHost::PollKey() {
   lastReadUs_ = now;
   FollowTerminal();
   ReadInput();
+  SendNewestFrame();
   input_.Timeout(now);
   return input_.Take(now);
 }
@@ -252,6 +260,7 @@ std::optional<KeyEvent> TerminalHost::PollKey() {
 void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
   for (;;) {
     FollowTerminal();
+    SendNewestFrame();
     const int64_t now = NowUs();
     input_.Timeout(now);
     const int64_t eventDue = input_.NextDeadlineUs();
@@ -260,8 +269,10 @@ void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
     if (linuxConsole_) until = std::min(until, now + kShiftPollIntervalUs);
     const int64_t waitUs = until - now;
     const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000 * 1000)};
-    pollfd fds[2] = {{in_, POLLIN, 0}, {TerminalChangeFd(), POLLIN, 0}};
-    if (ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr) > 0 && (fds[0].revents & POLLIN)) {
+    pollfd fds[3] = {{in_, POLLIN, 0},
+                     {TerminalChangeFd(), POLLIN, 0},
+                     {writer_.Pending() ? writer_.fd() : -1, POLLOUT, 0}};
+    if (ppoll(fds, 3, &timeout, nullptr) > 0 && (fds[0].revents & POLLIN)) {
       ReadInput();
       lastReadUs_ = NowUs();
     }
@@ -273,17 +284,45 @@ void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
 void TerminalHost::Present(const Frame& frame) {
   lastFrame_ = frame;
   if (tooSmall_) return;
-  const std::string bytes = renderer_.Render(frame);
-  WriteAll(bytes);
+  frameWaiting_ = true;
+  SendNewestFrame();
 }
 
-void TerminalHost::Beep() { WriteAll("\a"); }
-
-void TerminalHost::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(out_, bytes.data(), bytes.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(size_t(n));
+// At most one frame on its way: while the terminal has not taken the last
+// one, frames are not drawn, and the next drawn is the newest, compared with
+// what was sent.
+void TerminalHost::SendNewestFrame() {
+  if (!frameWaiting_ || !writer_.Flush() || AnswerAwaited()) return;
+  frameWaiting_ = false;
+  winsize size{};
+  if (ioctl(out_, TIOCGWINSZ, &size) == 0) renderer_.SetTerminalColumns(size.ws_col);
+  std::string bytes = renderer_.Render(lastFrame_);
+  bytesUnanswered_ += bytes.size();
+  if (answersAttributes_ && bytesUnanswered_ >= kBytesBeforeAsking) {
+    bytes += kAskAttributes;
+    awaitedAnswer_ = input_.replies().deviceAttributes + 1;
+    askedAtUs_ = NowUs();
+    bytesUnanswered_ = 0;
   }
+  writer_.Send(bytes);
+}
+
+bool TerminalHost::AnswerAwaited() const {
+  return input_.replies().deviceAttributes < awaitedAnswer_ &&
+         ClockUs(CLOCK_MONOTONIC) - askedAtUs_ < kAnswerTimeoutUs;
+}
+
+void TerminalHost::Beep() { writer_.Send("\a"); }
+
+// Bytes that must all arrive, after the frames on their way and the
+// terminal's answer to them (it must not be taken for a later one).
+void TerminalHost::WriteAll(std::string_view bytes) {
+  writer_.Drain();
+  while (AnswerAwaited()) {
+    pollfd fd{in_, POLLIN, 0};
+    poll(&fd, 1, 10);
+    ReadInput();
+  }
+  writer_.Send(bytes);
+  writer_.Drain();
 }

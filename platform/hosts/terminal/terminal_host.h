@@ -11,6 +11,7 @@
 #include "platform/hosts/terminal/colour_depth.h"
 #include "platform/hosts/terminal/terminal_input.h"
 #include "platform/hosts/terminal/terminal_output.h"
+#include "platform/hosts/terminal/terminal_writer.h"
 
 class TerminalHost : public Host {
  public:
@@ -42,6 +43,8 @@ class TerminalHost : public Host {
   bool TooSmall(std::string& notice) const;
   void Redraw();
   void WriteAll(std::string_view bytes);
+  void SendNewestFrame();
+  bool AnswerAwaited() const;
   std::string RestoreBytes() const;
   std::string ResumeBytes() const;
 
@@ -56,6 +59,11 @@ class TerminalHost : public Host {
   SettingReplies settingReplies_;
   TerminalRenderer renderer_{TerminalCapabilities{}};
   Frame lastFrame_{};
+  TerminalWriter writer_;
+  bool frameWaiting_ = false;  // lastFrame_ is not yet drawn
+  size_t bytesUnanswered_ = 0;
+  int awaitedAnswer_ = 0;  // the count of device attribute answers that tells the frames arrived
+  int64_t askedAtUs_ = 0;
   bool tooSmall_ = false;
   int64_t lastReadUs_ = 0;
 };
