@@ -13,6 +13,7 @@
 #include "platform/machine/machine.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
+#include "tests/pty_terminal.h"
 
 #ifdef BCV_BENCH_NCURSES
 #include <fcntl.h>
@@ -336,8 +337,26 @@ void AgainstNcurses(benchmark::State& state) {
 }
 #endif
 
+// The built program on a terminal that reads 50 KB a second: the time from
+// the key that ends the colour bands to its echo on the title screen.
+void SlowLinkKeyToEcho(benchmark::State& state) {
+  constexpr size_t kBytesPerTick = 500;
+  for (auto _ : state) {
+    PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
+                         {{"\x1b[c", "\x1b[?62;22c"}}, kBytesPerTick);
+    if (!terminal.ReadUntil("P R O D U C T i O N S", std::chrono::seconds(30))) {
+      state.SkipWithError("the bands never started");
+      return;
+    }
+    terminal.ReadUntil("never", std::chrono::seconds(1));
+    const auto latency = terminal.KeyToEcho('z', std::chrono::seconds(5));
+    state.SetIterationTime(std::chrono::duration<double>(latency).count());
+  }
+}
+
 }  // namespace
 
+BENCHMARK(SlowLinkKeyToEcho)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 #ifdef BCV_BENCH_NCURSES
 BENCHMARK(AgainstNcurses)
     ->ArgNames({"change", "depth"})

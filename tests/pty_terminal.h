@@ -3,13 +3,13 @@
 // it, in the order it reads them.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -26,8 +26,8 @@ class PtyTerminal {
 
   // The environment's TERM, COLORTERM and BCV_COLORS are set as given (an
   // empty value unsets); bytesPerTick is what the terminal reads each 10 ms.
-  PtyTerminal(std::vector<std::pair<const char*, std::string>> environment, std::vector<Answer> answers,
-              size_t bytesPerTick)
+  PtyTerminal(const char* binary, std::vector<std::pair<const char*, std::string>> environment,
+              std::vector<Answer> answers, size_t bytesPerTick)
       : answers_(std::move(answers)), bytesPerTick_(bytesPerTick) {
     winsize size{30, 100, 0, 0};
     pid_ = forkpty(&fd_, nullptr, nullptr, &size);
@@ -38,7 +38,7 @@ class PtyTerminal {
         else
           setenv(name, value.c_str(), 1);
       }
-      execl(BCV_APP_BINARY, "bcv-app", nullptr);
+      execl(binary, "bcv-app", nullptr);
       _exit(127);
     }
   }
@@ -46,6 +46,14 @@ class PtyTerminal {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     close(fd_);
+  }
+
+  // Sends a key and reads until its echo arrives; the time that took.
+  Clock::duration KeyToEcho(char key, Clock::duration limit) {
+    searchFrom = output.size();
+    const auto pressed = Clock::now();
+    if (!Send(std::string(1, key)) || !ReadUntil(std::string(1, key), limit)) return Clock::duration::max();
+    return Clock::now() - pressed;
   }
 
   // Reads until the output from searchFrom on holds text, or the time is up.
@@ -59,8 +67,8 @@ class PtyTerminal {
     }
     return output.find(text, searchFrom) != std::string::npos;
   }
-  void Send(const std::string& bytes) {
-    ASSERT_EQ(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  bool Send(const std::string& bytes) {
+    return write(fd_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
   }
 
   std::string output;

@@ -1,5 +1,7 @@
 // The colour depth the built program chooses, from the user, the
 // environment, terminfo and the terminal's answer to its question.
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 
@@ -29,7 +31,8 @@ TEST(TerminalColours, ChosenFromTheUserTheEnvironmentAndTheTerminal) {
     SCOPED_TRACE(c.what);
     std::vector<PtyTerminal::Answer> answers = {{"\x1b[c", "\x1b[?62;22c"}};
     if (!c.answer.empty()) answers.insert(answers.begin(), {kAskTrueColour, c.answer});
-    PtyTerminal terminal({{"TERM", c.term}, {"COLORTERM", c.colorTerm}, {"BCV_COLORS", c.forced}}, answers,
+    PtyTerminal terminal(BCV_APP_BINARY,
+                         {{"TERM", c.term}, {"COLORTERM", c.colorTerm}, {"BCV_COLORS", c.forced}}, answers,
                          1 << 20);
     ASSERT_TRUE(terminal.ReadUntil("\x1b[c", std::chrono::seconds(10))) << "the probe";
     EXPECT_EQ(terminal.output.find(kAskTrueColour) != std::string::npos, c.asked);
