@@ -27,6 +27,8 @@ bool IsBlank(uint8_t c) { return c == 0 || c == ' ' || c == 255; }
 // draw two columns wide. After one, the cursor column is not trusted.
 bool WidthUncertain(char32_t glyph) { return glyph >= 0x2000 && !(glyph >= 0x2500 && glyph <= 0x259F); }
 
+int Utf8Length(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : 3; }
+
 void AppendNumber(std::string& out, int value) {
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -167,8 +169,11 @@ std::string TerminalRenderer::Render(const Frame& frame) {
                    lastCells_.begin() + first * 2);
     if (rowAsBefore) continue;
     for (int col = 0; col < kTextColumns; ++col) next_[first + col] = ShowCell(frame, colours, col, row);
-    if (!screenKnown_) std::fill_n(shown_.begin() + first, kTextColumns, Cell{kUnknownGlyph, 0, 0});
-    ShiftRow(row);
+    if (screenKnown_) {
+      ShiftRow(row);
+    } else {
+      std::fill_n(shown_.begin() + first, kTextColumns, Cell{kUnknownGlyph, 0, 0});
+    }
     DrawRow(row);
     std::copy(next_.begin() + first, next_.begin() + first + kTextColumns, shown_.begin() + first);
   }
@@ -201,6 +206,8 @@ void TerminalRenderer::ShiftRow(int row) {
   int bestShift = 0, bestCost = ShiftCost(row, first, 0);
   for (int shift = -kLongestShift; shift <= kLongestShift; ++shift) {
     if (shift == 0 || (shift > 0 && !mayInsert)) continue;
+    // The first cell after a delete must be one shown further right.
+    if (shift < 0 && next[first] != shown[first - shift]) continue;
     const int cost = ShiftCost(row, first, shift) + 8;  // the move and the edit
     if (cost < bestCost) bestShift = shift, bestCost = cost;
   }
@@ -260,15 +267,19 @@ int TerminalRenderer::DrawRun(int col, int row) {
   const Cell* next = &next_[row * kTextColumns];
   const Cell* shown = &shown_[row * kTextColumns];
   const Cell& cell = next[col];
+  const bool erasable = cell.glyph == U' ' && capabilities_.backgroundErase;
+  if (!erasable && !capabilities_.repeat) {
+    DrawCell(col, row, cell);
+    return col + 1;
+  }
   const int run = int(
       std::find_if(next + col, next + kTextColumns, [&](const Cell& c) { return c != cell; }) - (next + col));
-  std::string glyph;
-  AppendUtf8(glyph, cell.glyph);
   auto digits = [](int n) { return n < 10 ? 1 : 2; };
-  const bool laterChanges = !std::equal(next + col + run, next + kTextColumns, shown + col + run);
+  auto changesAfterRun = [&] {
+    return !std::equal(next + col + run, next + kTextColumns, shown + col + run);
+  };
 
-  if (cell.glyph == U' ' && capabilities_.backgroundErase && run > 3 + digits(run) &&
-      (!capabilities_.repeat || !laterChanges)) {
+  if (erasable && run > 3 + digits(run) && (!capabilities_.repeat || !changesAfterRun())) {
     GoTo(col, row);
     SetColours(cell);
     out_ += "\x1b[";
@@ -279,7 +290,7 @@ int TerminalRenderer::DrawRun(int col, int row) {
   DrawCell(col, row, cell);
   const int repeats = run - 1;
   if (capabilities_.repeat && !WidthUncertain(cell.glyph) &&
-      repeats * int(glyph.size()) > 3 + digits(repeats)) {
+      repeats * Utf8Length(cell.glyph) > 3 + digits(repeats)) {
     out_ += "\x1b[";
     AppendNumber(out_, repeats);
     out_ += 'b';
