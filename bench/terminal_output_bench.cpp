@@ -149,7 +149,7 @@ Frame BandsFrame(int shift) {
   return frame;
 }
 
-enum ChangeKind { kTitlePaint, kNewRow, kShiftedRow, kEchoedCell, kBandsFrame };
+enum ChangeKind { kTitlePaint, kNewRow, kShiftedRow, kScrollerText, kEchoedCell, kBandsFrame };
 
 Change MakeChange(int kind) {
   static HeadlessHost host;
@@ -170,6 +170,17 @@ Change MakeChange(int kind) {
       change.before = TextPage();
       change.after = change.before;
       uint8_t* row = change.after.cells.data() + 9 * kTextColumns * 2;
+      std::rotate(row, row + 2, row + kTextColumns * 2);
+      break;
+    }
+    case kScrollerText: {  // a line of text in a blank row, one cell further left
+      change.before = TextPage();
+      uint8_t* row = change.before.cells.data() + 9 * kTextColumns * 2;
+      for (int col = 0; col < kTextColumns; ++col) {
+        if (col < 20 || col >= 60) row[col * 2] = ' ';
+      }
+      change.after = change.before;
+      row = change.after.cells.data() + 9 * kTextColumns * 2;
       std::rotate(row, row + 2, row + kTextColumns * 2);
       break;
     }
@@ -202,8 +213,9 @@ struct ShownCell {
   int fg, bg;
 };
 
-// The page a real terminal shows after our bytes for a frame.
-std::vector<ShownCell> ShownPage(const std::string& bytes) {
+// What a real terminal shows after our bytes for a frame: its cells'
+// characters and colours.
+std::vector<ShownCell> Emulated(const std::string& bytes) {
   std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(kTextRows, kTextColumns), vterm_free);
   vterm_set_utf8(vt.get(), 1);
   VTermScreen* screen = vterm_obtain_screen(vt.get());
@@ -217,11 +229,26 @@ std::vector<ShownCell> ShownPage(const std::string& bytes) {
     for (int col = 0; col < kTextColumns; ++col) {
       VTermScreenCell cell{};
       vterm_screen_get_cell(screen, VTermPos{row, col}, &cell);
-      const wchar_t glyph = cell.chars[0] == 0 ? L' ' : wchar_t(cell.chars[0]);
-      // A blank's foreground is not seen: ncurses may keep the one it has.
-      const int fg = glyph == L' ' && col > 0 ? page.back().fg : code(cell.fg);
-      page.push_back({glyph, fg, code(cell.bg)});
+      page.push_back({cell.chars[0] == 0 ? L' ' : wchar_t(cell.chars[0]), code(cell.fg), code(cell.bg)});
     }
+  }
+  return page;
+}
+
+// The page of a frame as ncurses is to draw it: what the terminal shows
+// after our bytes, a blank in the foreground of its attribute (as a program
+// writes a space in the colours of the text around it). That foreground is
+// read from the frame with an x in every blank.
+std::vector<ShownCell> ShownPage(const std::string& bytes, const Frame& frame, ColourDepth depth) {
+  std::vector<ShownCell> page = Emulated(bytes);
+  Frame lettered = frame;
+  for (int at = 0; at < kPageBytes; at += 2) {
+    if (lettered.cells[at] == ' ' || lettered.cells[at] == 0 || lettered.cells[at] == 255)
+      lettered.cells[at] = 'x';
+  }
+  const std::vector<ShownCell> letters = Emulated(XtermRenderer(depth).Render(lettered));
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (page[i].glyph == L' ') page[i].fg = letters[i].fg;
   }
   return page;
 }
@@ -317,8 +344,10 @@ size_t NcursesBytes(const Change& change, ColourDepth depth) {
   const std::string after = before + renderer.Render(change.after);
   Ncurses ncurses(term);
   const bool direct = depth == ColourDepth::TrueColour;
-  ncurses.Draw(ShownPage(before), change.before.cursorCol, change.before.cursorRow, direct);
-  return ncurses.Draw(ShownPage(after), change.after.cursorCol, change.after.cursorRow, direct);
+  ncurses.Draw(ShownPage(before, change.before, depth), change.before.cursorCol, change.before.cursorRow,
+               direct);
+  return ncurses.Draw(ShownPage(after, change.after, depth), change.after.cursorCol, change.after.cursorRow,
+                      direct);
 }
 
 // Ours per frame ("bytes_per_frame") and ncurses' for the same change
@@ -360,7 +389,8 @@ BENCHMARK(SlowLinkKeyToEcho)->UseManualTime()->Iterations(3)->Unit(benchmark::kM
 #ifdef BCV_BENCH_NCURSES
 BENCHMARK(AgainstNcurses)
     ->ArgNames({"change", "depth"})
-    ->ArgsProduct({{kTitlePaint, kNewRow, kShiftedRow, kEchoedCell, kBandsFrame}, {kTrue, k256, k16}});
+    ->ArgsProduct({{kTitlePaint, kNewRow, kShiftedRow, kScrollerText, kEchoedCell, kBandsFrame},
+                   {kTrue, k256, k16}});
 #endif
 
 BENCHMARK(FullRepaint)->Arg(kTrue)->Arg(k256)->Arg(k16);
