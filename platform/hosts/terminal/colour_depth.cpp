@@ -4,6 +4,7 @@
 
 namespace {
 
+constexpr char kEsc = 0x1B;
 constexpr std::string_view kDcs = "\x1bP", kSt = "\x1b\\";
 
 }  // namespace
@@ -19,15 +20,18 @@ bool ColorTermSaysTrueColour(std::string_view value) { return value == "truecolo
 
 std::string SettingReplies::Filter(std::string_view bytes) {
   std::string rest;
-  std::string input = unfinished_ + std::string(bytes);
-  unfinished_.clear();
+  std::string input;
+  input.swap(unfinished_);
+  input.append(bytes);
   std::string_view pending = input;
   while (!pending.empty()) {
     const size_t start = pending.find(kDcs);
     if (start == std::string_view::npos) {
-      const bool heldEsc = awaiting_ && pending.back() == '\x1b';
-      rest += pending.substr(0, pending.size() - heldEsc);
-      if (heldEsc) unfinished_ = "\x1b";
+      if (awaiting_ && pending.ends_with(kEsc)) {
+        pending.remove_suffix(1);
+        unfinished_.push_back(kEsc);
+      }
+      rest += pending;
       break;
     }
     rest += pending.substr(0, start);
