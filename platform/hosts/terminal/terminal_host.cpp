@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/hosts/host_clock.h"
+#include "platform/hosts/terminal/colour_depth.h"
 #include "platform/hosts/terminal/cursor_position.h"
 #include "platform/hosts/terminal/last_written_row.h"
 #include "platform/hosts/terminal/linux_console.h"
@@ -22,6 +23,11 @@ constexpr int64_t kProbeTimeoutUs = 500'000;
 constexpr int64_t kDrainTimeoutUs = 300'000;
 constexpr int64_t kReadIntervalUs = 1'000;        // PollKey reads the terminal at most this often
 constexpr int64_t kShiftPollIntervalUs = 10'000;  // the console's shift keys make no bytes
+// After this many bytes of frames the terminal is asked to tell when it has
+// shown them, and no frame follows before it has: so no more than about one
+// frame is ever on its way, however slowly the terminal reads.
+constexpr size_t kBytesBeforeAsking = 2048;
+constexpr int64_t kAnswerTimeoutUs = 2'000'000;  // a lost answer holds the frames no longer
 
 // Kitty keyboard flags: disambiguate keys, report event types, report the
 // shifted key, report all keys as escape codes (so also the modifiers alone),
@@ -44,11 +50,18 @@ KeyboardDialect DialectOfTerminal() {
   return KeyboardDialect::Xterm;
 }
 
-ColourDepth ColourDepthOfTerminal() {
-  const std::string_view colorTerm = Environment("COLORTERM");
-  if (colorTerm == "truecolor" || colorTerm == "24bit") return ColourDepth::TrueColour;
-  if (Environment("TERM").find("256color") != std::string_view::npos) return ColourDepth::Palette256;
-  return ColourDepth::Ansi16;
+// The depth the user chose, or 24-bit colour where the environment or
+// terminfo tells it; nothing where only the terminal itself can tell.
+std::optional<ColourDepth> ColourDepthWithoutAsking(const TerminalDescription& description) {
+  if (const std::optional<ColourDepth> forced = ForcedColourDepth(Environment("BCV_COLORS"))) return forced;
+  if (ColorTermSaysTrueColour(Environment("COLORTERM")) || description.trueColour)
+    return ColourDepth::TrueColour;
+  return std::nullopt;
+}
+
+ColourDepth ColourDepthOfTerminal(const TerminalDescription& description, bool answeredTrueColour) {
+  if (const std::optional<ColourDepth> known = ColourDepthWithoutAsking(description)) return *known;
+  return answeredTrueColour ? ColourDepth::TrueColour : description.colours;
 }
 
 }  // namespace
@@ -81,13 +94,17 @@ void TerminalHost::TakeOver() {
   raw_.c_cc[VMIN] = 0;  // reads never wait
   raw_.c_cc[VTIME] = 0;
   tcsetattr(in_, TCSANOW, &raw_);
+  writer_.Open(out_);
   active_ = true;
   linuxConsole_ = LinuxConsoleShiftFlags(in_).has_value();
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, ResumeBytes());
 
+  description_ = DescribeTerminal(Environment("TERM"));
   Probe();
   TerminalCapabilities capabilities;
-  capabilities.colours = ColourDepthOfTerminal();
+  capabilities.colours = ColourDepthOfTerminal(description_, settingReplies_.trueColour());
+  capabilities.repeat = description_.repeat;
+  capabilities.backgroundErase = description_.backgroundErase;
   capabilities.synchronizedOutput = input_.replies().synchronizedOutput;
   capabilities.linuxConsoleCursor = linuxConsole_;
   renderer_ = TerminalRenderer(capabilities);
@@ -99,20 +116,26 @@ void TerminalHost::TakeOver() {
   if (TooSmall()) Redraw();
 }
 
-// Asks whether the terminal speaks the kitty keyboard protocol and knows
-// synchronized output; the device attributes, which every terminal answers,
-// come back last. Keys typed meanwhile are kept.
+// Asks whether the terminal speaks the kitty keyboard protocol, knows
+// synchronized output and, where nothing else tells, keeps 24-bit colours;
+// the device attributes, which every terminal answers, come back last. Keys
+// typed meanwhile are kept.
 void TerminalHost::Probe() {
   const int64_t start = NowUs();
+  const bool askColours = !linuxConsole_ && !ColourDepthWithoutAsking(description_);
   std::string ask;
   if (!linuxConsole_) ask = "\x1b[?u\x1b[?2026$p";
+  if (askColours) ask += kAskTrueColour;
   ask += kAskAttributes;
+  settingReplies_.Await(askColours);
   WriteAll(ask);
   while (input_.replies().deviceAttributes == 0 && NowUs() - start < kProbeTimeoutUs) {
     pollfd fd{in_, POLLIN, 0};
     poll(&fd, 1, int((kProbeTimeoutUs - (NowUs() - start)) / 1000) + 1);
     ReadInput();
   }
+  settingReplies_.Await(false);
+  input_.Feed(settingReplies_.Filter(""), NowUs());
   answersAttributes_ = input_.replies().deviceAttributes > 0;
 }
 
@@ -159,6 +182,7 @@ void TerminalHost::GiveBack() {
     ReadInput();
   }
   tcsetattr(in_, TCSAFLUSH, &saved_);
+  writer_.Close();
   RemoveTerminalRestore();
 }
 
@@ -226,7 +250,7 @@ void TerminalHost::ReadInput() {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return OnHangup();
     if (linuxConsole_) FollowTerminal();
-    input_.Feed(std::string_view(bytes, size_t(n)), NowUs());
+    input_.Feed(settingReplies_.Filter(std::string_view(bytes, size_t(n))), NowUs());
     if (size_t(n) < sizeof bytes) return;
   }
 }
@@ -240,6 +264,7 @@ std::optional<KeyEvent> TerminalHost::PollKey() {
   lastReadUs_ = now;
   FollowTerminal();
   ReadInput();
+  SendNewestFrame();
   input_.Timeout(now);
   return input_.Take(now);
 }
@@ -249,6 +274,7 @@ std::optional<KeyEvent> TerminalHost::PollKey() {
 void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
   for (;;) {
     FollowTerminal();
+    SendNewestFrame();
     const int64_t now = NowUs();
     input_.Timeout(now);
     const int64_t eventDue = input_.NextDeadlineUs();
@@ -257,8 +283,10 @@ void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
     if (linuxConsole_) until = std::min(until, now + kShiftPollIntervalUs);
     const int64_t waitUs = until - now;
     const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000 * 1000)};
-    pollfd fds[2] = {{in_, POLLIN, 0}, {TerminalChangeFd(), POLLIN, 0}};
-    if (ppoll(fds, fds[1].fd >= 0 ? 2 : 1, &timeout, nullptr) > 0 && fds[0].revents != 0) {
+    pollfd fds[3] = {{in_, POLLIN, 0},
+                     {TerminalChangeFd(), POLLIN, 0},
+                     {writer_.Pending() ? writer_.fd() : -1, POLLOUT, 0}};
+    if (ppoll(fds, 3, &timeout, nullptr) > 0 && fds[0].revents != 0) {
       ReadInput();
       lastReadUs_ = NowUs();
     }
@@ -269,17 +297,45 @@ void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) {
 
 void TerminalHost::Present(const Frame& frame) {
   lastFrame_ = frame;
-  const std::string bytes = renderer_.Render(frame);
-  WriteAll(bytes);
+  frameWaiting_ = true;
+  SendNewestFrame();
 }
 
-void TerminalHost::Beep() { WriteAll("\a"); }
-
-void TerminalHost::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(out_, bytes.data(), bytes.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(size_t(n));
+// At most one frame on its way: while the terminal has not taken the last
+// one, frames are not drawn, and the next drawn is the newest, compared with
+// what was sent.
+void TerminalHost::SendNewestFrame() {
+  if (!frameWaiting_ || !writer_.Flush() || AnswerAwaited()) return;
+  frameWaiting_ = false;
+  winsize size{};
+  if (ioctl(out_, TIOCGWINSZ, &size) == 0) renderer_.SetTerminalColumns(size.ws_col);
+  std::string bytes = renderer_.Render(lastFrame_);
+  bytesUnanswered_ += bytes.size();
+  if (answersAttributes_ && bytesUnanswered_ >= kBytesBeforeAsking) {
+    bytes += kAskAttributes;
+    awaitedAnswer_ = input_.replies().deviceAttributes + 1;
+    askedAtUs_ = NowUs();
+    bytesUnanswered_ = 0;
   }
+  writer_.Send(bytes);
+}
+
+bool TerminalHost::AnswerAwaited() const {
+  return input_.replies().deviceAttributes < awaitedAnswer_ &&
+         MonotonicUs() - askedAtUs_ < kAnswerTimeoutUs;
+}
+
+void TerminalHost::Beep() { writer_.Send("\a"); }
+
+// Bytes that must all arrive, after the frames on their way and the
+// terminal's answer to them (it must not be taken for a later one).
+void TerminalHost::WriteAll(std::string_view bytes) {
+  writer_.Drain();
+  while (AnswerAwaited()) {
+    pollfd fd{in_, POLLIN, 0};
+    poll(&fd, 1, 10);
+    ReadInput();
+  }
+  writer_.Send(bytes);
+  writer_.Drain();
 }

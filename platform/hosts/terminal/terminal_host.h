@@ -8,8 +8,10 @@
 #include <string>
 
 #include "platform/hosts/host.h"
+#include "platform/hosts/terminal/colour_depth.h"
 #include "platform/hosts/terminal/terminal_input.h"
 #include "platform/hosts/terminal/terminal_output.h"
+#include "platform/hosts/terminal/terminal_writer.h"
 
 class TerminalHost : public Host {
  public:
@@ -56,6 +58,8 @@ class TerminalHost : public Host {
   void ReleaseClock();
   int64_t HeldUs() const;
   void WriteAll(std::string_view bytes);
+  void SendNewestFrame();
+  bool AnswerAwaited() const;
   std::string RestoreBytes() const;
   std::string ResumeBytes() const;
 
@@ -66,8 +70,15 @@ class TerminalHost : public Host {
   bool kittyKeyboard_ = false;
   bool answersAttributes_ = false;
   TerminalInput input_;
+  TerminalDescription description_;
+  SettingReplies settingReplies_;
   TerminalRenderer renderer_{TerminalCapabilities{}};
   Frame lastFrame_{};
+  TerminalWriter writer_;
+  bool frameWaiting_ = false;  // lastFrame_ is not yet drawn
+  size_t bytesUnanswered_ = 0;
+  int awaitedAnswer_ = 0;  // the count of device attribute answers that tells the frames arrived
+  int64_t askedAtUs_ = 0;
   int64_t lastReadUs_ = 0;
   bool endOnFreshLine_ = false;
   bool hungUp_ = false;

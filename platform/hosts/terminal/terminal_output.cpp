@@ -12,7 +12,9 @@ constexpr int kLinesPerHalf = kLinesPerRow / 2;
 // Writing over a few unchanged cells is shorter than a cursor move.
 constexpr int kLongestOverwrittenGap = 3;
 
-constexpr uint8_t kLowerHalfBlock = 220, kUpperHalfBlock = 223;
+constexpr uint8_t kFullBlock = 219, kLowerHalfBlock = 220, kUpperHalfBlock = 223;
+// A row moved sideways by at most this many cells is shifted in place.
+constexpr int kLongestShift = 4;
 
 Rgb8 ToRgb8(Rgb6 c) {
   auto level = [](uint8_t v) { return uint8_t(v << 2 | v >> 4); };
@@ -24,6 +26,8 @@ bool IsBlank(uint8_t c) { return c == 0 || c == ' ' || c == 255; }
 // Glyphs outside ASCII, box drawing and blocks: symbols that some fonts
 // draw two columns wide. After one, the cursor column is not trusted.
 bool WidthUncertain(char32_t glyph) { return glyph >= 0x2000 && !(glyph >= 0x2500 && glyph <= 0x259F); }
+
+int Utf8Length(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : 3; }
 
 void AppendNumber(std::string& out, int value) {
   char digits[12];
@@ -112,7 +116,10 @@ bool TerminalRenderer::FrameColours::SameRow(const FrameColours& other, int row)
 }
 
 // The cell at (col, row): the character in its colours and blink phase.
-// Blanks and half blocks show each half of the cell in its own colour.
+// A cell of one colour all over (a blank, a full block, a character in its
+// background colour) is a space on that background: no font leaves a seam
+// in it. Blanks and full blocks on colour 0 show each half of the cell in
+// its own colour, as half blocks do.
 TerminalRenderer::Cell TerminalRenderer::ShowCell(const Frame& frame, const FrameColours& colours, int col,
                                                   int row) {
   const int at = (row * kTextColumns + col) * 2;
@@ -124,19 +131,24 @@ TerminalRenderer::Cell TerminalRenderer::ShowCell(const Frame& frame, const Fram
   // foreground: it looks blank.
   const bool hidden = frame.blinkEnabled && (attr & 0x80) && !frame.blinkOn;
 
+  auto halves = [](char32_t glyph, uint32_t fg, uint32_t bg) {
+    return fg == bg ? Cell{U' ', bg, bg} : Cell{glyph, fg, bg};
+  };
+  const char32_t upperHalf = Cp437ToUnicode(kUpperHalfBlock);
   if (IsBlank(c) || hidden) {
-    const uint32_t upper = Encode(colours.Upper(bgIndex, row));
-    const uint32_t lower = Encode(colours.Lower(bgIndex, row));
-    if (upper == lower) return {U' ', upper, upper};
-    return {Cp437ToUnicode(kUpperHalfBlock), upper, lower};
+    return halves(upperHalf, Encode(colours.Upper(bgIndex, row)), Encode(colours.Lower(bgIndex, row)));
+  }
+  if (c == kFullBlock) {
+    return halves(upperHalf, Encode(colours.Upper(fgIndex, row)), Encode(colours.Lower(fgIndex, row)));
   }
   if (c == kUpperHalfBlock) {
-    return {Cp437ToUnicode(c), Encode(colours.Upper(fgIndex, row)), Encode(colours.Lower(bgIndex, row))};
+    return halves(upperHalf, Encode(colours.Upper(fgIndex, row)), Encode(colours.Lower(bgIndex, row)));
   }
   if (c == kLowerHalfBlock) {
-    return {Cp437ToUnicode(c), Encode(colours.Lower(fgIndex, row)), Encode(colours.Upper(bgIndex, row))};
+    return halves(Cp437ToUnicode(c), Encode(colours.Lower(fgIndex, row)),
+                  Encode(colours.Upper(bgIndex, row)));
   }
-  return {Cp437ToUnicode(c), Encode(colours.Whole(fgIndex, row)), Encode(colours.Whole(bgIndex, row))};
+  return halves(Cp437ToUnicode(c), Encode(colours.Whole(fgIndex, row)), Encode(colours.Whole(bgIndex, row)));
 }
 
 void TerminalRenderer::Invalidate() {
@@ -157,9 +169,12 @@ std::string TerminalRenderer::Render(const Frame& frame) {
                    lastCells_.begin() + first * 2);
     if (rowAsBefore) continue;
     for (int col = 0; col < kTextColumns; ++col) next_[first + col] = ShowCell(frame, colours, col, row);
-    for (int col = 0; col < kTextColumns; ++col) {
-      if (!screenKnown_ || next_[first + col] != shown_[first + col]) DrawCell(col, row, next_[first + col]);
+    if (screenKnown_) {
+      ShiftRow(row);
+    } else {
+      std::fill_n(shown_.begin() + first, kTextColumns, Cell{kUnknownGlyph, 0, 0});
     }
+    DrawRow(row);
     std::copy(next_.begin() + first, next_.begin() + first + kTextColumns, shown_.begin() + first);
   }
   PlaceCursor(frame);
@@ -173,20 +188,141 @@ std::string TerminalRenderer::Render(const Frame& frame) {
   return out_;
 }
 
-void TerminalRenderer::DrawCell(int col, int row, const Cell& cell) {
-  if (row_ != row || col_ != col) {
-    if (row_ == row && col_ >= 0 && col_ < col && CanOverwriteGap(row, col_, col)) {
-      for (int gap = col_; gap < col; ++gap) AppendUtf8(out_, next_[row * kTextColumns + gap].glyph);
+// A row whose cells moved sideways (a scroller) is shifted by the terminal
+// itself, deleting or inserting cells where the change starts, when that
+// leaves fewer cells to draw. The cells the shift brings in are not known.
+void TerminalRenderer::ShiftRow(int row) {
+  const Cell* next = &next_[row * kTextColumns];
+  Cell* shown = &shown_[row * kTextColumns];
+  auto uncertain = [](const Cell& cell) { return WidthUncertain(cell.glyph); };
+  if (std::any_of(next, next + kTextColumns, uncertain) ||
+      std::any_of(shown, shown + kTextColumns, uncertain))
+    return;
+  const int first = int(std::mismatch(next, next + kTextColumns, shown).first - next);
+  if (first >= kTextColumns - 1) return;
+  // Cells inserted push the row's end beyond the page: only where the
+  // terminal ends with it.
+  const bool mayInsert = terminalColumns_ == kTextColumns;
+  int bestShift = 0, bestCost = ShiftCost(row, first, 0);
+  for (int shift = -kLongestShift; shift <= kLongestShift; ++shift) {
+    if (shift == 0 || (shift > 0 && !mayInsert)) continue;
+    // The first cell after a delete must be one shown further right.
+    if (shift < 0 && next[first] != shown[first - shift]) continue;
+    const int cost = ShiftCost(row, first, shift) + 8;  // the move and the edit
+    if (cost < bestCost) bestShift = shift, bestCost = cost;
+  }
+  if (bestShift == 0) return;
+
+  GoTo(first, row);
+  // Cells deleted pull in the terminal's own columns beyond the page, and
+  // the cells freed at its right end take the background set (in most
+  // terminals, whatever terminfo says): let that be the terminal's default.
+  if (bestShift < 0 && terminalColumns_ != kTextColumns) {
+    out_ += "\x1b[49m";
+    bgCode_ = kUnknownColour;
+  }
+  const int count = bestShift < 0 ? -bestShift : bestShift;
+  out_ += "\x1b[";
+  if (count > 1) AppendNumber(out_, count);
+  out_ += bestShift < 0 ? 'P' : '@';
+  if (bestShift < 0) {
+    std::copy(shown + first + count, shown + kTextColumns, shown + first);
+    std::fill(shown + kTextColumns - count, shown + kTextColumns, Cell{kUnknownGlyph, 0, 0});
+  } else {
+    std::copy_backward(shown + first, shown + kTextColumns - count, shown + kTextColumns);
+    std::fill(shown + first, shown + first + count, Cell{kUnknownGlyph, 0, 0});
+  }
+}
+
+// How many cells from first on would differ from the row shown after a
+// shift by that many cells (negative: to the left).
+int TerminalRenderer::ShiftCost(int row, int first, int shift) const {
+  const Cell* next = &next_[row * kTextColumns];
+  const Cell* shown = &shown_[row * kTextColumns];
+  int differing = 0;
+  for (int col = first; col < kTextColumns; ++col) {
+    const int from = col - shift;
+    const bool inPlace = shift < 0 ? from < kTextColumns : from >= first;
+    if (!inPlace || next[col] != shown[from]) ++differing;
+  }
+  return differing;
+}
+
+void TerminalRenderer::DrawRow(int row) {
+  const Cell* next = &next_[row * kTextColumns];
+  const Cell* shown = &shown_[row * kTextColumns];
+  for (int col = 0; col < kTextColumns;) {
+    if (next[col] == shown[col]) {
+      ++col;
     } else {
-      MoveTo(col, row);
+      col = DrawRun(col, row);
     }
   }
+}
+
+// Draws the cell at col, and the cells like it that follow it: repeated by
+// the terminal (REP) or erased in the background colour (ECH) where that is
+// shorter than sending them. Returns the column after the cells drawn.
+int TerminalRenderer::DrawRun(int col, int row) {
+  const Cell* next = &next_[row * kTextColumns];
+  const Cell* shown = &shown_[row * kTextColumns];
+  const Cell& cell = next[col];
+  const bool erasable = cell.glyph == U' ' && capabilities_.backgroundErase;
+  if (!erasable && !capabilities_.repeat) {
+    DrawCell(col, row, cell);
+    return col + 1;
+  }
+  const int run = int(
+      std::find_if(next + col, next + kTextColumns, [&](const Cell& c) { return c != cell; }) - (next + col));
+  auto digits = [](int n) { return n < 10 ? 1 : 2; };
+  auto changesAfterRun = [&] {
+    return !std::equal(next + col + run, next + kTextColumns, shown + col + run);
+  };
+
+  if (erasable && run > 3 + digits(run) && (!capabilities_.repeat || !changesAfterRun())) {
+    GoTo(col, row);
+    SetColours(cell);
+    out_ += "\x1b[";
+    AppendNumber(out_, run);
+    out_ += 'X';
+    return col + run;
+  }
+  DrawCell(col, row, cell);
+  const int repeats = run - 1;
+  if (capabilities_.repeat && !WidthUncertain(cell.glyph) &&
+      repeats * Utf8Length(cell.glyph) > 3 + digits(repeats)) {
+    out_ += "\x1b[";
+    AppendNumber(out_, repeats);
+    out_ += 'b';
+    col_ = col + run;
+    // Near the right margin some terminals (libvterm) misplace the cursor
+    // after a repeat: the next cell is reached by an absolute move.
+    if (col_ >= kTextColumns - 1) col_ = row_ = -1;
+    return col + run;
+  }
+  return col + 1;
+}
+
+void TerminalRenderer::DrawCell(int col, int row, const Cell& cell) {
+  GoTo(col, row);
   SetColours(cell);
   AppendUtf8(out_, cell.glyph);
   col_ = col + 1;
   row_ = row;
   // At the last column the terminal waits to wrap: its column is not col + 1.
   if (col_ >= kTextColumns || WidthUncertain(cell.glyph)) col_ = row_ = -1;
+}
+
+// Puts the cursor at (col, row): by writing over a short gap of cells that
+// are shown already, or by a move.
+void TerminalRenderer::GoTo(int col, int row) {
+  if (row_ == row && col_ == col) return;
+  if (row_ == row && col_ >= 0 && col_ < col && CanOverwriteGap(row, col_, col)) {
+    for (int gap = col_; gap < col; ++gap) AppendUtf8(out_, next_[row * kTextColumns + gap].glyph);
+    col_ = col;
+  } else {
+    MoveTo(col, row);
+  }
 }
 
 bool TerminalRenderer::CanOverwriteGap(int row, int fromCol, int toCol) const {
@@ -205,8 +341,8 @@ void TerminalRenderer::MoveTo(int col, int row) {
     if (col - col_ > 1) AppendNumber(out_, col - col_);
     out_ += 'C';
   } else {
-    if (row > 0 || col > 0) {
-      AppendNumber(out_, row + 1);
+    if (row > 0) AppendNumber(out_, row + 1);
+    if (col > 0) {
       out_ += ';';
       AppendNumber(out_, col + 1);
     }

@@ -1,6 +1,7 @@
 // Frames turned into the escape sequences that show them on a terminal: only
 // the cells that changed since the last frame, colours only where they
-// change, the cursor moved only where the next change is not adjacent.
+// change, the cursor moved only where the next change is not adjacent, runs
+// of one cell repeated or erased, a row moved sideways shifted in place.
 // A pure object: a frame goes in, bytes come out.
 #pragma once
 
@@ -20,6 +21,8 @@ struct TerminalCapabilities {
   ColourDepth colours = ColourDepth::TrueColour;
   bool synchronizedOutput = false;  // mode 2026: the frame shows all at once
   bool linuxConsoleCursor = false;  // cursor shape by CSI ? n c, not CSI n SP q
+  bool repeat = false;              // REP (CSI n b) repeats the last character
+  bool backgroundErase = true;      // erased cells take the background colour set
 };
 
 struct Rgb8 {
@@ -35,9 +38,14 @@ class TerminalRenderer {
   std::string Render(const Frame& frame);
   // The terminal's screen is unknown (cleared, resized): repaint it all next.
   void Invalidate();
+  // The terminal's width: where it is wider than the page, a shifted row
+  // must not pull colour into the columns beyond it. 0 when not known.
+  void SetTerminalColumns(int columns) { terminalColumns_ = columns; }
 
  private:
   static constexpr uint32_t kUnknownColour = 0xFFFFFFFF;
+  // A cell whose content on the terminal is not known: never equal to one shown.
+  static constexpr char32_t kUnknownGlyph = 0xFFFFFFFF;
   enum class CursorLook { Unknown, Hidden, Underline, Block };
   // A cell as the terminal is to show it, its colours as sent.
   struct Cell {
@@ -61,7 +69,12 @@ class TerminalRenderer {
   };
 
   Cell ShowCell(const Frame& frame, const FrameColours& colours, int col, int row);
+  void ShiftRow(int row);
+  int ShiftCost(int row, int first, int shift) const;
+  void DrawRow(int row);
+  int DrawRun(int col, int row);
   void DrawCell(int col, int row, const Cell& cell);
+  void GoTo(int col, int row);
   void MoveTo(int col, int row);
   bool CanOverwriteGap(int row, int fromCol, int toCol) const;
   void SetColours(const Cell& cell);
@@ -70,6 +83,7 @@ class TerminalRenderer {
   void PlaceCursor(const Frame& frame);
 
   TerminalCapabilities capabilities_;
+  int terminalColumns_ = 0;
   std::array<Cell, kTextColumns * kTextRows> shown_{};
   std::array<Cell, kTextColumns * kTextRows> next_{};
   bool screenKnown_ = false;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <regex>
 #include <string>
 
 #include "platform/hosts/headless/headless_host.h"
@@ -33,12 +35,13 @@ constexpr std::array<Rgb8, 16> kVgaColours = {{
     {255, 255, 255},
 }};
 
-// A real terminal emulator, larger than the page, fed with the renderer's bytes.
+// A real terminal emulator, larger than the page unless told otherwise, fed
+// with the renderer's bytes.
 class Emulator {
  public:
   static constexpr int kRows = 30, kCols = 100;
 
-  Emulator() : vt_(vterm_new(kRows, kCols), vterm_free) {
+  explicit Emulator(int cols = kCols) : vt_(vterm_new(kRows, cols), vterm_free) {
     vterm_set_utf8(vt_.get(), 1);
     screen_ = vterm_obtain_screen(vt_.get());
     callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
@@ -101,23 +104,27 @@ class Renderer : public testing::Test {
   Frame FrameNow() { return machine.CurrentFrame(); }
 
   // Every cell of the emulator's top 80x25 shows the page: its glyph, its
-  // background, and (where the glyph is not blank) its foreground.
-  void ExpectPageShown(const Frame& frame) {
+  // background, and (where the glyph is not blank) its foreground. A cell
+  // of one colour all over is a space on that colour.
+  static void ExpectPageShown(const Emulator& emulator, const Frame& frame) {
     for (int row = 0; row < 25; ++row) {
       for (int col = 0; col < 80; ++col) {
         const uint8_t c = frame.cells[(row * 80 + col) * 2], attr = frame.cells[(row * 80 + col) * 2 + 1];
-        const int bg = frame.blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
+        const int fg = attr & 15, bg = frame.blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
         const bool hidden = frame.blinkEnabled && (attr & 0x80) && !frame.blinkOn;
-        const char32_t glyph = hidden ? U' ' : Cp437ToUnicode(c);
-        ASSERT_EQ(emulator_.Glyph(col, row), glyph) << "col " << col << " row " << row << " char " << int(c);
-        ASSERT_EQ(Hex(emulator_.Bg(col, row)), Hex(kVgaColours[bg])) << "col " << col << " row " << row;
+        const bool blank = hidden || Cp437ToUnicode(c) == U' ';
+        const bool solid = !blank && (c == 219 || kVgaColours[fg] == kVgaColours[bg]);
+        const char32_t glyph = blank || solid ? U' ' : Cp437ToUnicode(c);
+        const Rgb8 background = kVgaColours[solid ? fg : bg];
+        ASSERT_EQ(emulator.Glyph(col, row), glyph) << "col " << col << " row " << row << " char " << int(c);
+        ASSERT_EQ(Hex(emulator.Bg(col, row)), Hex(background)) << "col " << col << " row " << row;
         if (glyph != U' ') {
-          ASSERT_EQ(Hex(emulator_.Fg(col, row)), Hex(kVgaColours[attr & 15]))
-              << "col " << col << " row " << row;
+          ASSERT_EQ(Hex(emulator.Fg(col, row)), Hex(kVgaColours[fg])) << "col " << col << " row " << row;
         }
       }
     }
   }
+  void ExpectPageShown(const Frame& frame) { ExpectPageShown(emulator_, frame); }
 
   HeadlessHost host_;
   Emulator emulator_;
@@ -134,6 +141,10 @@ TEST_F(Renderer, AllCharactersShowAsTheirUnicodeForms) {
   EXPECT_EQ(emulator_.Glyph(0, 0), U' ');
   EXPECT_EQ(emulator_.Glyph(255 % 80, 3), U' ');
   EXPECT_EQ(emulator_.Glyph(80, 0), U' ') << "nothing beyond column 80";
+  EXPECT_EQ(emulator_.Glyph(219 % 80, 2), U' ') << "a full block is a space on its colour";
+  EXPECT_EQ(Hex(emulator_.Bg(219 % 80, 2)), "AAAAAA");
+  EXPECT_EQ(emulator_.Glyph(220 % 80, 2), U'▄') << "half blocks keep their glyph";
+  EXPECT_EQ(emulator_.Glyph(223 % 80, 2), U'▀');
 }
 
 TEST_F(Renderer, AllAttributesShowTheirColours) {
@@ -262,6 +273,96 @@ TEST_F(Renderer, FewerColoursTakeTheNearest) {
     EXPECT_EQ(grey.fg.indexed.idx, black);
     EXPECT_FALSE(VTERM_COLOR_IS_DEFAULT_FG(&grey.fg));
   }
+}
+
+// Scroller rows, runs of one cell and scattered edits, frame after frame:
+// whatever the renderer sends, the terminal shows the page, and nothing
+// beyond it. With and without REP and background erase, in a terminal as
+// wide as the page and in a wider one.
+TEST_F(Renderer, EditsOfEveryKindShowExactly) {
+  struct Terminal {
+    bool repeat, backgroundErase;
+    int cols;
+  };
+  for (const Terminal terminal : {Terminal{false, false, 100}, Terminal{true, true, 100},
+                                  Terminal{true, true, 80}, Terminal{false, true, 80}}) {
+    SCOPED_TRACE(testing::Message() << "repeat " << terminal.repeat << " erase " << terminal.backgroundErase
+                                    << " cols " << terminal.cols);
+    machine.Boot(host_);
+    Emulator emulator(terminal.cols);
+    TerminalRenderer renderer(TerminalCapabilities{ColourDepth::TrueColour, false, false, terminal.repeat,
+                                                   terminal.backgroundErase});
+    renderer.SetTerminalColumns(terminal.cols);
+    std::mt19937 random(7);
+    auto any = [&](int n) { return int(random() % unsigned(n)); };
+    constexpr uint8_t kGlyphs[] = {' ', 'x', 'Q', 219, 220, 223, 0, 196};
+    for (int step = 0; step < 400; ++step) {
+      uint8_t* row = machine.colourText.data() + any(25) * 160;
+      const int from = any(3) == 0 ? any(60) : 0, shift = any(9) - 4;
+      switch (any(3)) {
+        case 0:  // a scroller: the row (from some column on) moves, new cells come in
+          if (shift < 0) std::rotate(row + from * 2, row + from * 2 - shift * 2, row + 160);
+          if (shift > 0) std::rotate(row + from * 2, row + 160 - shift * 2, row + 160);
+          row[158] = kGlyphs[any(8)];
+          break;
+        case 1:  // a run of one cell
+          for (int col = from, end = from + any(80 - from) + 1; col < end; ++col) {
+            row[col * 2] = kGlyphs[step % 8];
+            row[col * 2 + 1] = uint8_t(step * 37);
+          }
+          break;
+        default:  // a few cells anywhere
+          for (int n = 0; n < 5; ++n) {
+            const int col = any(80);
+            row[col * 2] = kGlyphs[any(8)];
+            row[col * 2 + 1] = uint8_t(any(256));
+          }
+      }
+      emulator.Feed(renderer.Render(FrameNow()));
+      ExpectPageShown(emulator, FrameNow());
+      if (HasFatalFailure()) return;
+      for (int r = 0; r < 25; ++r) {
+        for (int col = 80; col < terminal.cols; ++col) {
+          const VTermScreenCell cell = emulator.Cell(col, r);
+          ASSERT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) << "beyond the page: col " << col << " row " << r;
+        }
+      }
+    }
+  }
+}
+
+// The terminal's own edits where they are shorter: a row moved by one cell
+// is a delete or an insert, runs of a cell are repeated or erased.
+TEST_F(Renderer, RunsAndShiftsAreTheTerminalsOwnEdits) {
+  for (int col = 0; col < 80; ++col) Put(col, 10, uint8_t('A' + col % 26), 0x1E);
+  TerminalRenderer renderer(TerminalCapabilities{ColourDepth::TrueColour, false, false, true, true});
+  renderer.SetTerminalColumns(80);
+  Emulator emulator(80);
+  emulator.Feed(renderer.Render(FrameNow()));
+  uint8_t* row = machine.colourText.data() + 10 * 160;
+
+  std::rotate(row, row + 2, row + 160);
+  const std::string left = renderer.Render(FrameNow());
+  EXPECT_EQ(left, "\x1b[11H\x1b[P\x1b[79C\x1b[48;2;0;0;170mA\x1b[H") << "delete one, write the last";
+  std::rotate(row, row + 158, row + 160);
+  const std::string right = renderer.Render(FrameNow());
+  EXPECT_EQ(right, "\x1b[11H\x1b[@A\x1b[H") << "insert one, write the first";
+  emulator.Feed(left + right);
+
+  for (int col = 0; col < 80; ++col) Put(col, 12, 'x', 0x1E);
+  const std::string repeated = renderer.Render(FrameNow());
+  EXPECT_NE(repeated.find("x\x1b[79b"), std::string::npos) << "one x, repeated 79 times";
+  for (int col = 40; col < 80; ++col) Put(col, 12, ' ', 0x1E);
+  const std::string erased = renderer.Render(FrameNow());
+  EXPECT_NE(erased.find("\x1b[40X"), std::string::npos) << "the rest of the row erased";
+  emulator.Feed(repeated + erased);
+  ExpectPageShown(emulator, FrameNow());
+
+  TerminalRenderer plain(TerminalCapabilities{ColourDepth::TrueColour, false, false, false, false});
+  const std::string full = plain.Render(FrameNow());
+  EXPECT_FALSE(std::regex_search(full, std::regex("\x1b\\[[0-9]*b"))) << "no REP where the terminal lacks it";
+  EXPECT_FALSE(std::regex_search(full, std::regex("\x1b\\[[0-9]*X")))
+      << "no ECH where erased cells lose the colour";
 }
 
 }  // namespace

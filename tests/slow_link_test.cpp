@@ -1,0 +1,32 @@
+// The built program on a pseudo-terminal that reads 50 KB a second, as a
+// thin line does: the colour bands must not queue up behind the program,
+// so that the key that ends them shows its effect at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "tests/pty_terminal.h"
+
+namespace {
+
+constexpr char kLogoShown[] = "P R O D U C T i O N S";
+constexpr size_t kBytesPerTick = 500;  // every 10 ms: 50 KB a second
+
+TEST(SlowLink, AKeyEndsTheBarsWithin200Ms) {
+  PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
+                       {{"\x1b[c", "\x1b[?62;22c"}}, kBytesPerTick);
+  ASSERT_TRUE(terminal.ReadUntil(kLogoShown, std::chrono::seconds(30)));
+  terminal.searchFrom = terminal.output.size();
+  terminal.ReadUntil("never", std::chrono::seconds(1));
+  const size_t bandBytes = terminal.output.size() - terminal.searchFrom;
+  EXPECT_GT(bandBytes, 40'000u) << "the bands fill the link";
+
+  const auto latency =
+      std::chrono::duration_cast<std::chrono::milliseconds>(terminal.KeyToEcho('z', std::chrono::seconds(5)));
+  EXPECT_LT(latency.count(), 200) << "the key's echo on the title screen";
+  std::printf("slow link: %zu bytes of bands in 1 s, key to echo %lld ms\n", bandBytes,
+              static_cast<long long>(latency.count()));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The colour depth the built program chooses, from the user, the
+// environment, terminfo and the terminal's answer to its question.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/pty_terminal.h"
+
+namespace {
+
+constexpr char kAskTrueColour[] = "\x1bP$qm\x1b\\";
+
+TEST(TerminalColours, ChosenFromTheUserTheEnvironmentAndTheTerminal) {
+  struct Case {
+    const char* what;
+    std::string term, colorTerm, forced, answer;
+    bool asked;
+    std::string colourSent;
+  };
+  const std::string trueColourAnswer = "\x1bP1$r0;48:2::1:2:3m\x1b\\";
+  const Case cases[] = {
+      {"the terminal keeps 24 bits", "xterm-256color", "", "", trueColourAnswer, true, "48;2;"},
+      {"the terminal answers with 256", "xterm-256color", "", "", "\x1bP1$r0;48;5;16m\x1b\\", true, "48;5;"},
+      {"the terminal does not answer", "xterm-256color", "", "", "", true, "48;5;"},
+      {"COLORTERM tells", "xterm-256color", "truecolor", "", "", false, "48;2;"},
+      {"the user forces 16", "xterm-256color", "truecolor", "16", trueColourAnswer, false, "\x1b[40m"},
+      {"the user forces 24 bits", "xterm", "", "24bit", "", false, "48;2;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<PtyTerminal::Answer> answers = {{"\x1b[c", "\x1b[?62;22c"}};
+    if (!c.answer.empty()) answers.insert(answers.begin(), {kAskTrueColour, c.answer});
+    PtyTerminal terminal(BCV_APP_BINARY,
+                         {{"TERM", c.term}, {"COLORTERM", c.colorTerm}, {"BCV_COLORS", c.forced}}, answers,
+                         1 << 20);
+    ASSERT_TRUE(terminal.ReadUntil("\x1b[c", std::chrono::seconds(10))) << "the probe";
+    EXPECT_EQ(terminal.output.find(kAskTrueColour) != std::string::npos, c.asked);
+    terminal.searchFrom = terminal.output.find("\x1b[c");
+    EXPECT_TRUE(terminal.ReadUntil(c.colourSent, std::chrono::seconds(10))) << "the frames";
+  }
+}
+
+}  // namespace
