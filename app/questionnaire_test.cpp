@@ -1,6 +1,8 @@
 #include "app/questionnaire.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,14 +199,28 @@ TEST_F(QuestionnaireTest, ADirectoryInTheWayEndsInTheReportWithAccessDenied) {
   EXPECT_EQ(ScreenText(19, 21, 1), "5");
 }
 
-TEST_F(QuestionnaireTest, ALinkToAFullDeviceEndsInTheReportWithTheWriteError) {
-  ASSERT_EQ(symlink("/dev/full", "BRINE.APP"), 0);
+// The file size limit stands in for a full disk (SIGXFSZ ignored, so the
+// write fails with EFBIG): the file keeps what was written before.
+TEST_F(QuestionnaireTest, AFullDiskEndsInTheReportWithTheWriteError) {
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   HeadlessHost host;
   host.Type("\r");
   host.Type("Corvex\r");
   host.Type("x");
-  EXPECT_EQ(RunProgram(host, {}, MainSequence), 101);
+  const int code = RunProgram(host, {}, MainSequence);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(code, 101);
   EXPECT_EQ(ScreenText(19, 21, 3), "101");
+  EXPECT_EQ(ApplicationFile().size(), 100u);
 }
 
 }  // namespace
