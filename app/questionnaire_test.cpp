@@ -1,8 +1,6 @@
 #include "app/questionnaire.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +14,7 @@
 #include "platform/dos/dos_program.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/machine/machine.h"
+#include "tests/file_size_limit.h"
 #include "tests/screen_cells.h"
 #include "tests/temporary_directory.h"
 #include "toolkit/settings.h"
@@ -199,25 +198,16 @@ TEST_F(QuestionnaireTest, ADirectoryInTheWayEndsInTheReportWithAccessDenied) {
   EXPECT_EQ(ScreenText(19, 21, 1), "5");
 }
 
-// The file size limit stands in for a full disk (SIGXFSZ ignored, so the
-// write fails with EFBIG): the file keeps what was written before.
+// The file keeps what was written before the disk was full.
 TEST_F(QuestionnaireTest, AFullDiskEndsInTheReportWithTheWriteError) {
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   HeadlessHost host;
   host.Type("\r");
   host.Type("Corvex\r");
   host.Type("x");
-  const int code = RunProgram(host, {}, MainSequence);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  const int code = [&host] {
+    const FileSizeLimit full(100);
+    return RunProgram(host, {}, MainSequence);
+  }();
   EXPECT_EQ(code, 101);
   EXPECT_EQ(ScreenText(19, 21, 3), "101");
   EXPECT_EQ(ApplicationFile().size(), 100u);

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/file_size_limit.h"
 #include "tests/temporary_directory.h"
 
 namespace {
@@ -112,18 +111,8 @@ TEST_F(DosFilesTest, HostErrorsBecomeDosCodes) {
   EXPECT_EQ(IoResultOf(EIO, IoOperation::Write), kIoDiskWriteError);
 }
 
-// The file size limit stands in for a full disk: the write fails with EFBIG
-// (SIGXFSZ ignored, as the program does).
 TEST_F(DosFilesTest, AWriteThatDoesNotFitIsADiskWriteError) {
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 8;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const FileSizeLimit full(8);
   TextFile file;
   OpenForWrite(file, "OUT.TXT");
   EXPECT_EQ(LastIoError(), 0);
@@ -131,8 +120,6 @@ TEST_F(DosFilesTest, AWriteThatDoesNotFitIsADiskWriteError) {
   EXPECT_EQ(LastIoError(), kIoDiskWriteError);
   CloseTextFile(file);
   EXPECT_EQ(LastIoError(), 0);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &previous, nullptr);
 }
 
 // A FIFO, with or without a reader, a socket, a link of any kind and a file
