@@ -248,7 +248,12 @@ void SetFileAttributes(std::string_view name, uint8_t attributes) {
 }
 
 void DeleteFile(std::string_view name) {
-  if (unlink(NameOf(name).c_str()) != 0) Fail(errno, IoOperation::Other);
+  const std::string path = NameOf(name);
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && AllWriteBitsClear(entry)) {
+    return Fail(EACCES, IoOperation::Other);
+  }
+  if (unlink(path.c_str()) != 0) Fail(errno, IoOperation::Other);
 }
 
 bool FindFirstFile(std::string_view name, uint8_t mask) {

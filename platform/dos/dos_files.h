@@ -71,6 +71,7 @@ enum FileAttribute : uint8_t {
 // link is never followed: what it points to keeps its attributes.
 void SetFileAttributes(std::string_view name, uint8_t attributes);
 // Deletes a file; a symbolic link is deleted itself, not what it points to.
+// A file whose write bits are all clear is read-only: access denied.
 void DeleteFile(std::string_view name);
 // Whether an entry of that name matches the attribute mask: regular files
 // (also through a link) always, directories only with 10h in the mask, and

@@ -248,7 +248,7 @@ TEST_F(DosFilesTest, AttributesSetReadOnlyAndNeverFollowALink) {
   EXPECT_EQ(LastIoError(), kIoFileNotFound);
 }
 
-TEST_F(DosFilesTest, DeleteRemovesFilesAndLinksButNotDirectories) {
+TEST_F(DosFilesTest, DeleteRemovesFilesAndLinksButNotDirectoriesOrReadOnlyFiles) {
   Put("FILE", "x");
   ASSERT_EQ(symlink("FILE", "LINK"), 0);
   ASSERT_EQ(mkdir("DIR", 0755), 0);
@@ -260,6 +260,11 @@ TEST_F(DosFilesTest, DeleteRemovesFilesAndLinksButNotDirectories) {
   EXPECT_NE(access("FILE", F_OK), 0);
   DeleteFile("DIR");
   EXPECT_EQ(LastIoError(), kIoAccessDenied);
+  Put("READONLY", "x");
+  ASSERT_EQ(chmod("READONLY", 0444), 0);
+  DeleteFile("READONLY");
+  EXPECT_EQ(LastIoError(), kIoAccessDenied);
+  EXPECT_EQ(access("READONLY", F_OK), 0);
   DeleteFile("MISSING");
   EXPECT_EQ(LastIoError(), kIoFileNotFound);
 }
