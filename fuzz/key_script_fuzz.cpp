@@ -15,10 +15,13 @@
 
 namespace {
 
-// The script is written to a folder of its own, made once.
+// The script is written to a folder of its own, made once and removed at exit.
+char folder[] = "/tmp/bcv-key-script-fuzz-XXXXXX";
+
 bool EnterScratchFolder() {
-  char folder[] = "/tmp/bcv-key-script-fuzz-XXXXXX";
-  return mkdtemp(folder) != nullptr && chdir(folder) == 0;
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return false;
+  std::atexit([] { rmdir(folder); });
+  return true;
 }
 
 }  // namespace
