@@ -1,6 +1,6 @@
 // Any bytes as the key script, with any number of keys already pending: the
-// loader keeps the bytes before the first 1Ah, at most 255 keys in all, reads
-// no further than that and deletes the script.
+// loader appends the bytes before the first 1Ah, up to 255 keys in all, and
+// deletes the script.
 #include <unistd.h>
 
 #include <cstddef>
