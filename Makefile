@@ -9,7 +9,7 @@ PACKAGES = sh tools/install_packages.sh
 BUILD_JOBS = --parallel $(or $(JOBS),$(shell nproc 2>/dev/null || echo 2))
 TEST_JOBS = $(if $(JOBS),--parallel $(JOBS))
 
-.PHONY: run test build program install deb bench fuzz clean
+.PHONY: run test build program install deb bench fuzz fuzz-build fuzz-smoke clean
 
 run: program
 	./build/program/bcv-app $(ARGS)
@@ -44,11 +44,30 @@ deb: program
 bench: build
 	@for b in build/release/*_bench; do echo "== $$b"; $$b; done
 
-fuzz:
+# Fuzz targets (clang 16 and libFuzzer, with ASan and UBSan): `make fuzz` runs
+# each for FUZZ_RUNS inputs, `make fuzz-smoke` each for FUZZ_SMOKE_SECONDS. Each
+# keeps its corpus in build/fuzz/corpus/NAME; a failing input is saved as
+# build/fuzz/NAME-crash-... and stops the run.
+FUZZ_RUNS ?= 10000000
+FUZZ_SMOKE_SECONDS ?= 5
+# Absolute, since a target may change its working directory.
+FUZZ_DIR = $(CURDIR)/build/fuzz
+FUZZERS = $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
+RUN_FUZZERS = for f in $(FUZZERS); do \
+	  echo "== $$f"; mkdir -p $(FUZZ_DIR)/corpus/$$f; \
+	  $(FUZZ_DIR)/$$f -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/$$f- $(1) $(FUZZ_DIR)/corpus/$$f || exit 1; \
+	done
+
+fuzz-build:
 	@$(PACKAGES) build test
-	cmake --preset fuzz
+	cmake --preset fuzz $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset fuzz $(BUILD_JOBS)
-	@echo "run: build/fuzz/uncrunch_fuzz -runs=10000000"
+
+fuzz: fuzz-build
+	@$(call RUN_FUZZERS,-runs=$(FUZZ_RUNS))
+
+fuzz-smoke: fuzz-build
+	@$(call RUN_FUZZERS,-max_total_time=$(FUZZ_SMOKE_SECONDS))
 
 clean:
 	rm -rf build

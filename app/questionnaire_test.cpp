@@ -14,6 +14,7 @@
 #include "platform/dos/dos_program.h"
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/machine/machine.h"
+#include "tests/file_size_limit.h"
 #include "tests/screen_cells.h"
 #include "tests/temporary_directory.h"
 #include "toolkit/settings.h"
@@ -197,14 +198,19 @@ TEST_F(QuestionnaireTest, ADirectoryInTheWayEndsInTheReportWithAccessDenied) {
   EXPECT_EQ(ScreenText(19, 21, 1), "5");
 }
 
-TEST_F(QuestionnaireTest, ALinkToAFullDeviceEndsInTheReportWithTheWriteError) {
-  ASSERT_EQ(symlink("/dev/full", "BRINE.APP"), 0);
+// The file keeps what was written before the disk was full.
+TEST_F(QuestionnaireTest, AFullDiskEndsInTheReportWithTheWriteError) {
   HeadlessHost host;
   host.Type("\r");
   host.Type("Corvex\r");
   host.Type("x");
-  EXPECT_EQ(RunProgram(host, {}, MainSequence), 101);
+  const int code = [&host] {
+    const FileSizeLimit full(100);
+    return RunProgram(host, {}, MainSequence);
+  }();
+  EXPECT_EQ(code, 101);
   EXPECT_EQ(ScreenText(19, 21, 3), "101");
+  EXPECT_EQ(ApplicationFile().size(), 100u);
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
-// The built program in a pseudo-terminal and its application file: killed
-// part way through the questionnaire, every answer given so far is on the
-// disk; a file that cannot be written ends in the report box.
+// The built program in a pseudo-terminal and the files it meets: killed part
+// way through the questionnaire, every answer given so far is on the disk; an
+// application file that cannot be written ends in the report box; a key
+// script that is not a regular file is left alone.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
@@ -26,12 +28,18 @@ using Clock = std::chrono::steady_clock;
 // The program on the far side of a pseudo-terminal of 80x25.
 class ProgramInTerminal {
  public:
-  ProgramInTerminal() {
+  // With a file size limit, writing beyond it fails as on a full disk.
+  explicit ProgramInTerminal(rlim_t fileSizeLimit = RLIM_INFINITY) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     pid_ = forkpty(&master_, nullptr, nullptr, &size);
     if (pid_ == 0) {
+      if (fileSizeLimit != RLIM_INFINITY) {
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_IGN);
+      }
       execl(BCV_APP_BINARY, BCV_APP_BINARY, static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -92,10 +100,11 @@ class ProgramInTerminal {
   std::string output_;
 };
 
-std::string ApplicationFile() {
-  std::ifstream in("BRINE.APP", std::ios::binary);
+std::string Contents(const char* name) {
+  std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+std::string ApplicationFile() { return Contents("BRINE.APP"); }
 
 // The answers, each followed by the file lines it adds.
 struct Answer {
@@ -143,23 +152,63 @@ TEST_F(ApplicationFileOnDisk, EveryAnswerGivenBeforeAKillIsThere) {
   }
 }
 
+// A link is never followed (the file it names keeps its data), a FIFO is
+// not waited for, and a file without write bits is read-only for root too.
 TEST_F(ApplicationFileOnDisk, AFileThatCannotBeWrittenEndsInTheReportWithItsCode) {
   const struct {
     const char* setUp;
     const char* keys;
+    rlim_t fileSizeLimit;
     int code;
+    const char* fileAfter = nullptr;  // the entry's contents afterwards, where it is a file
   } cases[] = {
-      {"mkdir BRINE.APP", "", 5},
-      {"ln -s /dev/full BRINE.APP", "Corvex\r", 101},
+      {"mkdir BRINE.APP", "", RLIM_INFINITY, 5},
+      {"ln -s secret BRINE.APP", "", RLIM_INFINITY, 5},
+      {"ln -s /dev/full BRINE.APP", "", RLIM_INFINITY, 5},
+      {"mkfifo BRINE.APP", "", RLIM_INFINITY, 5},
+      {"echo kept > BRINE.APP && chmod 444 BRINE.APP", "", RLIM_INFINITY, 5, "kept\n"},
+      {"true", "Corvex\r", 100, 101},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(std::system(("rm -rf BRINE.APP && " + std::string(c.setUp)).c_str()), 0);
-    ProgramInTerminal program;
+    SCOPED_TRACE(c.setUp);
+    ASSERT_EQ(
+        std::system(("rm -rf BRINE.APP && echo secret-data > secret && " + std::string(c.setUp)).c_str()), 0);
+    ProgramInTerminal program(c.fileSizeLimit);
     PassTheIntroAndTitle(program);
     program.Type(c.keys);
-    ASSERT_TRUE(program.WaitForOutput("Run-Time Error!", std::chrono::seconds(30))) << c.setUp;
+    ASSERT_TRUE(program.WaitForOutput("Run-Time Error!", std::chrono::seconds(30)));
     program.Type("x");  // dismisses the box
-    EXPECT_EQ(program.ExitCode(std::chrono::seconds(30)), c.code) << c.setUp;
+    EXPECT_EQ(program.ExitCode(std::chrono::seconds(30)), c.code);
+    EXPECT_EQ(Contents("secret"), "secret-data\n");
+    if (c.fileAfter) {
+      EXPECT_EQ(ApplicationFile(), c.fileAfter);
+    }
+  }
+}
+
+class KeyScriptOnDisk : public TemporaryDirectoryTest {};
+
+// A FIFO would block the start-up for ever, a link to /dev/zero spin on it:
+// neither is a key script, and the program starts as without one.
+TEST_F(KeyScriptOnDisk, AScriptThatIsNotARegularFileIsLeftAloneAndTheProgramRuns) {
+  for (const char* setUp : {"mkfifo UTILITY.GO", "ln -s /dev/zero UTILITY.GO"}) {
+    SCOPED_TRACE(setUp);
+    ASSERT_EQ(std::system(("rm -f UTILITY.GO && " + std::string(setUp)).c_str()), 0);
+    struct stat before {};
+    ASSERT_EQ(lstat("UTILITY.GO", &before), 0);
+    ProgramInTerminal program;
+    PassTheIntroAndTitle(program);
+    program.Type("Corvex\r");
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (ApplicationFile().find("Handle: Corvex\r\n") == std::string::npos && Clock::now() < until) {
+      program.Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    program.Kill();
+    EXPECT_NE(ApplicationFile().find("Handle: Corvex\r\n"), std::string::npos);
+    struct stat after {};
+    ASSERT_EQ(lstat("UTILITY.GO", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
   }
 }
 

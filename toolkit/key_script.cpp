@@ -26,7 +26,8 @@ void LoadKeyScript() {
   TextFile script;
   OpenForRead(script, kKeyScriptName);
   if (LastIoError() != 0) return;
-  for (;;) {
+  // A script gives at most 255 keys: reading stops there.
+  for (size_t taken = 0; taken < kMaxPendingKeys; ++taken) {
     const bool atEnd = AtEndOfFile(script);
     EndOnIoError();
     if (atEnd) break;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -118,18 +119,54 @@ TEST_F(KeyScriptTest, DirectoryOfThatNameIsNotTouched) {
   EXPECT_TRUE(Present("UTILITY.GO/inside"));
 }
 
-// A socket is found like a file but cannot be opened, whatever the user's rights.
-TEST_F(KeyScriptTest, ScriptThatCannotBeOpenedIsLeftInPlace) {
+void BindSocket(const char* name) {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "UTILITY.GO");
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", name);
   ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   close(fd);
+}
+
+// Only a regular file is a key script: a FIFO (whose open would wait for a
+// writer), a socket and links to a FIFO or to a device (which gives bytes for
+// ever) are not found by the start-up, and the loader itself, should one
+// take a file's place after the search, leaves them unread and in place.
+TEST_F(KeyScriptTest, AnEntryThatIsNotARegularFileIsLeftAlone) {
+  const struct {
+    const char* name;
+    void (*make)();
+  } cases[] = {
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("UTILITY.GO", 0644), 0); }},
+      {"a socket", [] { BindSocket("UTILITY.GO"); }},
+      {"a link to a FIFO",
+       [] {
+         ASSERT_EQ(mkfifo("fifo", 0644), 0);
+         fs::create_symlink("fifo", "UTILITY.GO");
+       }},
+      {"a link to /dev/zero", [] { fs::create_symlink("/dev/zero", "UTILITY.GO"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make();
+    const fs::file_type type = fs::symlink_status("UTILITY.GO").type();
+    ToolkitInit();
+    LoadKeyScript();
+    EXPECT_EQ(toolkit.pendingKeys, "");
+    EXPECT_EQ(fs::symlink_status("UTILITY.GO").type(), type);
+    fs::remove("UTILITY.GO");
+    fs::remove("fifo");
+  }
+}
+
+// A sparse file of a terabyte: read no further than its first bytes.
+TEST_F(KeyScriptTest, AHugeScriptGivesItsFirst255KeysAtOnce) {
+  WriteFile("UTILITY.GO", "");
+  fs::resize_file("UTILITY.GO", uintmax_t(1) << 40);
   ToolkitInit();
-  EXPECT_EQ(toolkit.pendingKeys, "");
-  EXPECT_TRUE(fs::is_socket("UTILITY.GO"));
+  EXPECT_EQ(toolkit.pendingKeys, std::string(255, '\0'));
+  EXPECT_FALSE(Present("UTILITY.GO"));
 }
 
 TEST_F(KeyScriptTest, LinkToAFileIsReadAndOnlyTheLinkDeleted) {

@@ -20,7 +20,7 @@ struct ErrorMapping {
 
 // Host error numbers and the DOS codes they stand for. Errors of reading and
 // writing that are not listed become the disk read or write error.
-constexpr std::array<ErrorMapping, 16> kErrorTable = {{
+constexpr std::array<ErrorMapping, 18> kErrorTable = {{
     {ENOENT, kIoFileNotFound},
     {ENOTDIR, kIoPathNotFound},
     {ENAMETOOLONG, kIoPathNotFound},
@@ -32,6 +32,8 @@ constexpr std::array<ErrorMapping, 16> kErrorTable = {{
     {EISDIR, kIoAccessDenied},
     {ETXTBSY, kIoAccessDenied},
     {EBUSY, kIoAccessDenied},
+    {EAGAIN, kIoAccessDenied},
+    {ENXIO, kIoAccessDenied},  // a FIFO without a reader, a socket, a missing device
     {EBADF, kIoInvalidHandle},
     {EROFS, kIoDiskWriteProtected},
     {ENOSPC, kIoDiskWriteError},
@@ -79,9 +81,12 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// One block holds every key that a key script can give, the only file read.
+constexpr size_t kReadAheadBytes = 256;
+
 bool FillBuffer(TextFile& file) {
   if (file.position < file.buffer.size() || file.endOfData) return file.position < file.buffer.size();
-  file.buffer.resize(4096);
+  file.buffer.resize(kReadAheadBytes);
   file.position = 0;
   for (;;) {
     const ssize_t got = read(file.fd, file.buffer.data(), file.buffer.size());
@@ -96,6 +101,50 @@ bool FillBuffer(TextFile& file) {
     if (got == 0) file.endOfData = true;
     return got > 0;
   }
+}
+
+// Opens without waiting (a FIFO or a device could block) and never makes a
+// terminal the controlling one.
+constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+bool AllWriteBitsClear(const struct stat& info) {
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Closes fd and leaves error in errno; returns -1.
+int Refuse(int fd, int error) {
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+// An existing entry opened for writing and emptied: only the directory's own
+// entry (never through a link), only a regular file, and not one whose write
+// bits are all clear, which is read-only for every user. Returns -1 with
+// errno set otherwise.
+int OpenExistingForWrite(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | kOpenFlags);
+  if (fd < 0) {
+    struct stat entry {};
+    if (errno == ELOOP && lstat(path.c_str(), &entry) == 0 && S_ISLNK(entry.st_mode)) errno = EACCES;
+    return -1;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return Refuse(fd, errno);
+  if (!S_ISREG(info.st_mode) || AllWriteBitsClear(info)) return Refuse(fd, EACCES);
+  if (ftruncate(fd, 0) != 0) return Refuse(fd, errno);
+  return fd;
+}
+
+// A regular file, opened for reading; links are followed. Returns -1 with
+// errno set otherwise.
+int OpenRegularForRead(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | kOpenFlags);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return Refuse(fd, errno);
+  if (!S_ISREG(info.st_mode)) return Refuse(fd, EACCES);
+  return fd;
 }
 
 }  // namespace
@@ -129,10 +178,13 @@ void ResetFileState() {
   reportedFailure = {};
 }
 
+// A new file is created in the name's own entry; an existing one is emptied.
 void OpenForWrite(TextFile& file, std::string_view name) {
   file = TextFile{};
   file.name = name;
-  const int fd = open(NameOf(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const std::string path = NameOf(name);
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  if (fd < 0 && errno == EEXIST) fd = OpenExistingForWrite(path);
   if (fd < 0) {
     FailOpen(errno, name);
     return;
@@ -144,15 +196,9 @@ void OpenForWrite(TextFile& file, std::string_view name) {
 void OpenForRead(TextFile& file, std::string_view name) {
   file = TextFile{};
   file.name = name;
-  const int fd = open(NameOf(name).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularForRead(NameOf(name));
   if (fd < 0) {
     FailOpen(errno, name);
-    return;
-  }
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    Fail(EISDIR, IoOperation::Open, name);
     return;
   }
   file.fd = fd;
@@ -194,7 +240,7 @@ void CloseTextFile(TextFile& file) {
     Fail(EBADF, IoOperation::Close, file.name);
     return;
   }
-  // A device such as /dev/full cannot be synced; that is no failure.
+  // A file system that cannot sync (EINVAL) loses nothing by it.
   if (file.forWriting && fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS) {
     Fail(errno, IoOperation::Close, file.name);
   }
@@ -219,12 +265,17 @@ void SetFileAttributes(std::string_view name, uint8_t attributes) {
 }
 
 void DeleteFile(std::string_view name) {
-  if (unlink(NameOf(name).c_str()) != 0) Fail(errno, IoOperation::Other, name);
+  const std::string path = NameOf(name);
+  struct stat entry {};
+  if (lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && AllWriteBitsClear(entry)) {
+    return Fail(EACCES, IoOperation::Other, name);
+  }
+  if (unlink(path.c_str()) != 0) Fail(errno, IoOperation::Other, name);
 }
 
 bool FindFirstFile(std::string_view name, uint8_t mask) {
   struct stat info {};
   if (stat(NameOf(name).c_str(), &info) != 0) return false;
   if (S_ISDIR(info.st_mode)) return (mask & kAttrDirectory) != 0;
-  return true;
+  return S_ISREG(info.st_mode);
 }

@@ -38,8 +38,14 @@ enum class IoOperation { Open, Read, Write, Close, Other };
 // The code a DOS program reports for a host error number during an operation.
 uint16_t IoResultOf(int hostError, IoOperation operation);
 
-// Creates or empties a file for writing.
+// Only regular files are files. No open waits, whatever the name stands for.
+
+// Creates a file for writing, or empties an existing one. A symbolic link is
+// never followed, and an entry that is not a regular file or whose write bits
+// are all clear (read-only, for every user) is access denied.
 void OpenForWrite(TextFile& file, std::string_view name);
+// Opens a regular file for reading, also through a link; anything else is
+// access denied.
 void OpenForRead(TextFile& file, std::string_view name);
 // Writes text and CR LF; the line is handed to the operating system at once.
 void WriteTextLine(TextFile& file, std::string_view text);
@@ -74,9 +80,11 @@ enum FileAttribute : uint8_t {
 // link is never followed: what it points to keeps its attributes.
 void SetFileAttributes(std::string_view name, uint8_t attributes);
 // Deletes a file; a symbolic link is deleted itself, not what it points to.
+// A file whose write bits are all clear is read-only: access denied.
 void DeleteFile(std::string_view name);
-// Whether an entry of that name matches the attribute mask: plain files
-// always, directories only with 10h in the mask.
+// Whether an entry of that name matches the attribute mask: regular files
+// (also through a link) always, directories only with 10h in the mask, and
+// nothing else: FIFOs, devices and sockets are never found.
 bool FindFirstFile(std::string_view name, uint8_t mask);
 
 // Clears the file state at program start.

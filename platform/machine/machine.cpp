@@ -324,7 +324,13 @@ void Machine::VideoSetBlink(uint8_t bl) {
 // a program polls the port, each code stays there for a while, so that it sees
 // a press even when the terminal sent the release with it.
 void Machine::TakeKeyEvents() {
-  while (std::optional<KeyEvent> event = host_->PollKey()) arrivals_.push_back(*event);
+  while (std::optional<KeyEvent> event = host_->PollKey()) {
+    if (arrivals_.size() >= kArrivalLimit) {
+      Deliver(arrivals_.front());
+      arrivals_.pop_front();
+    }
+    arrivals_.push_back(*event);
+  }
   const int64_t now = busNs_;
   const bool portWatched = now - lastPort60ReadNs_ < kPortWatchNs;
   bool portChanged = false;
@@ -351,7 +357,15 @@ void Machine::Deliver(const KeyEvent& event) {
   if (event.scan != 0) port60 = uint8_t(event.release ? event.scan | 0x80 : event.scan);
   keyboardFlags = uint8_t((keyboardFlags & 0xF0) | (event.shiftFlags & 0x0F));
   if (event.lockFlags) keyboardFlags = uint8_t((keyboardFlags & 0x8F) | (*event.lockFlags & 0x70));
-  if (event.keystroke) keystrokeQueue_.push_back(*event.keystroke);
+  if (event.keystroke) {
+    RefillTypeAhead();
+    if (keystrokeQueue_.size() < kKeystrokeQueueLimit) {
+      keystrokeQueue_.push_back(*event.keystroke);
+    } else if (busNs_ - lastDropBeepNs_ >= kDropBeepSpacingNs) {
+      host_->Beep();
+      lastDropBeepNs_ = busNs_;
+    }
+  }
   if (event.ctrlBreak && ctrlBreakHandler) ctrlBreakHandler();
 }
 

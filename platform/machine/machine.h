@@ -78,8 +78,9 @@ class Machine {
   void VideoSetBlink(uint8_t bl);
 
   // BIOS keyboard (interrupt 16h): is a keystroke waiting (AH=01h), take one
-  // (AH=00h, waits). The 15-key type-ahead buffer is refilled from a queue in
-  // front of it, so nothing typed or pasted is lost.
+  // (AH=00h, waits). The 15-key type-ahead buffer is refilled from a queue of
+  // up to 4,096 keys in front of it, enough for a whole questionnaire typed
+  // ahead; keys beyond that are dropped with a beep, as a full buffer did.
   bool KeystrokeWaiting();
   uint16_t ReadKeystroke();
   // Empties the type-ahead buffer and the queue in front of it.
@@ -101,6 +102,12 @@ class Machine {
 
  private:
   static constexpr int kTypeAheadSlots = 16;  // one slot stays free: 15 keys
+  static constexpr size_t kKeystrokeQueueLimit = 4096;
+  // Keys dropped in a row give one beep every so often, not one each.
+  static constexpr int64_t kDropBeepSpacingNs = 100'000'000;
+  // Events waiting to reach port 60h one at a time; beyond this many the
+  // oldest are passed on at once, so that a flood neither piles up nor trickles.
+  static constexpr size_t kArrivalLimit = 4096;
   static constexpr int kIdlePollsBeforeBlock = 16;
   // More than a write of a colour the same as before can give twice in a row
   // (neighbouring entries of a ramp may be equal).
@@ -150,6 +157,7 @@ class Machine {
   std::array<uint16_t, kTypeAheadSlots> typeAhead_{};
   int typeAheadHead_ = 0, typeAheadTail_ = 0;
   std::deque<uint16_t> keystrokeQueue_;
+  int64_t lastDropBeepNs_ = INT64_MIN / 2;
   std::deque<KeyEvent> arrivals_;  // events not yet passed to the controller
   int idlePolls_ = 0;
   int clockPolls_ = 0;
