@@ -27,8 +27,6 @@ bool IsBlank(uint8_t c) { return c == 0 || c == ' ' || c == 255; }
 // draw two columns wide. After one, the cursor column is not trusted.
 bool WidthUncertain(char32_t glyph) { return glyph >= 0x2000 && !(glyph >= 0x2500 && glyph <= 0x259F); }
 
-int Utf8Length(char32_t glyph) { return glyph < 0x80 ? 1 : glyph < 0x800 ? 2 : 3; }
-
 void AppendNumber(std::string& out, int value) {
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -268,7 +266,10 @@ int TerminalRenderer::DrawRun(int col, int row) {
   const Cell* shown = &shown_[row * kTextColumns];
   const Cell& cell = next[col];
   const bool erasable = cell.glyph == U' ' && capabilities_.backgroundErase;
-  if (!erasable && !capabilities_.repeat) {
+  // Only an ASCII character is repeated: some terminals that have REP (tmux)
+  // repeat no other and leave the rest of the run unwritten.
+  const bool repeatable = capabilities_.repeat && cell.glyph < 0x80;
+  if (!erasable && !repeatable) {
     DrawCell(col, row, cell);
     return col + 1;
   }
@@ -279,7 +280,7 @@ int TerminalRenderer::DrawRun(int col, int row) {
     return !std::equal(next + col + run, next + kTextColumns, shown + col + run);
   };
 
-  if (erasable && run > 3 + digits(run) && (!capabilities_.repeat || !changesAfterRun())) {
+  if (erasable && run > 3 + digits(run) && (!repeatable || !changesAfterRun())) {
     GoTo(col, row);
     SetColours(cell);
     out_ += "\x1b[";
@@ -289,8 +290,7 @@ int TerminalRenderer::DrawRun(int col, int row) {
   }
   DrawCell(col, row, cell);
   const int repeats = run - 1;
-  if (capabilities_.repeat && !WidthUncertain(cell.glyph) &&
-      repeats * Utf8Length(cell.glyph) > 3 + digits(repeats)) {
+  if (repeatable && repeats > 3 + digits(repeats)) {
     out_ += "\x1b[";
     AppendNumber(out_, repeats);
     out_ += 'b';

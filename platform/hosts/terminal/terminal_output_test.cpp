@@ -355,7 +355,10 @@ TEST_F(Renderer, RunsAndShiftsAreTheTerminalsOwnEdits) {
   for (int col = 40; col < 80; ++col) Put(col, 12, ' ', 0x1E);
   const std::string erased = renderer.Render(FrameNow());
   EXPECT_NE(erased.find("\x1b[40X"), std::string::npos) << "the rest of the row erased";
-  emulator.Feed(repeated + erased);
+  for (int col = 0; col < 80; ++col) Put(col, 14, 0xDF, 0x1E);
+  const std::string halves = renderer.Render(FrameNow());
+  EXPECT_FALSE(std::regex_search(halves, std::regex("\x1b\\[[0-9]*b"))) << "no REP of a glyph beyond ASCII";
+  emulator.Feed(repeated + erased + halves);
   ExpectPageShown(emulator, FrameNow());
 
   TerminalRenderer plain(TerminalCapabilities{ColourDepth::TrueColour, false, false, false, false});
