@@ -1,6 +1,7 @@
 #!/bin/bash
 # CPU of the window host on a virtual display (Xvfb): during the colour bands
-# and while the title screen waits for Enter. Usage: bench/window_cpu.sh BINARY
+# and while the title screen waits for Enter, with the X server's share for
+# drawing what the window sends. Usage: bench/window_cpu.sh BINARY
 set -uo pipefail
 bin=$(realpath "${1:-build/release/bcv-app}")
 for program in Xvfb xdotool; do
@@ -18,11 +19,12 @@ trap 'kill $app $server 2> /dev/null; rm -rf "$work"' EXIT
 window=$(xdotool search --sync --onlyvisible --name '^bcv-app$' | head -1)
 xdotool windowfocus --sync "$window"
 
-ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
-share() {  # percent of one core over $1 seconds
-  local before after
-  before=$(ticks); sleep "$1"; after=$(ticks)
-  echo "$(( (after - before) * 100 / ($1 * $(getconf CLK_TCK)) )) %"
+ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+share() {  # percent of one core over $1 seconds: the program's, then the X server's
+  local app0 server0 app1 server1 per=$(( $1 * $(getconf CLK_TCK) ))
+  app0=$(ticks $app); server0=$(ticks $server); sleep "$1"; app1=$(ticks $app); server1=$(ticks $server)
+  awk -v a=$((app1 - app0)) -v s=$((server1 - server0)) -v per=$per \
+    'BEGIN { printf "%.1f %% (X server %.1f %%)\n", a * 100 / per, s * 100 / per }'
 }
 sleep 6
 echo "colour bands: $(share 5)"

@@ -44,29 +44,28 @@ bool WindowHost::Open(std::string& error) {
     error = SDL_GetError();
     return false;
   }
+  // X11 copies a window surface to the window itself (shared memory), which
+  // costs less than SDL's default of drawing it through OpenGL.
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kShownPicture.width, kShownPicture.height};
   const Extent size = WindowSizeFor({usable.w, usable.h});
   window_ = SDL_CreateWindow("bcv-app", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE);
-  if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (window_ != nullptr && renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) {
+  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     error = SDL_GetError();
     Close();
     return false;
   }
+  FollowDisplayRate();
   SDL_StartTextInput();
   return true;
 }
 
 void WindowHost::Close() {
   speaker_.reset();
-  if (shown_ != nullptr) SDL_DestroyTexture(shown_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  shown_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   SDL_Quit();
 }
@@ -89,7 +88,7 @@ void WindowHost::WaitUntil(int64_t deadlineUs, WaitKind) {
     if (speaker_) speaker_->PauseWhenDone();
     const int64_t now = NowUs();
     if (deadlineUs <= now) return;
-    const int64_t until = CursorShown() ? std::min(deadlineUs, NextCursorToggleUs(now)) : deadlineUs;
+    const int64_t until = std::min(deadlineUs, NextShowUs(now));
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(1, (until - now + 999) / 1000))) == 1)
       Handle(event);
@@ -120,10 +119,7 @@ void WindowHost::Handle(const SDL_Event& event) {
       HangUp();
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) HangUp();
-      windowChanged_ = true;
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
+      if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) FollowDisplayRate();
       windowChanged_ = true;
       break;
     case SDL_KEYDOWN:
@@ -261,6 +257,7 @@ void WindowHost::ToggleFullScreen() {
 // ---- Output ----
 
 void WindowHost::Present(const Frame& frame) {
+  if (frame == frame_) return;
   frame_ = frame;
   frameChanged_ = true;
 }
@@ -281,53 +278,87 @@ int64_t WindowHost::NextCursorToggleUs(int64_t nowUs) const {
   return startUs_ + ((nowUs - startUs_) / kCursorPhaseUs + 1) * kCursorPhaseUs;
 }
 
-// Draws the latest frame when it, the window or the cursor's phase changed;
-// a blink of the cursor alone draws only the cursor's row again.
+// When Show has something new to show: the latest frame at the display's
+// next refresh, else the cursor's next blink.
+int64_t WindowHost::NextShowUs(int64_t nowUs) const {
+  if (frameChanged_) return std::max(nowUs, nextShowUs_);
+  if (CursorShown()) return std::max(NextCursorToggleUs(nowUs), nextShowUs_);
+  return INT64_MAX;
+}
+
+void WindowHost::FollowDisplayRate() {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    displayFrameUs_ = 1'000'000 / mode.refresh_rate;
+}
+
+// Draws the latest frame when it, the window or the cursor's phase changed,
+// at most once a refresh of the display (the latest frame wins); a blink of
+// the cursor alone draws only the cursor's row again. Only the scan lines
+// whose dots changed are scaled and sent to the window.
 void WindowHost::Show() {
-  const bool cursorOn = CursorPhaseOn(NowUs());
+  const int64_t now = NowUs();
+  const bool cursorOn = CursorPhaseOn(now);
   const bool cursorChanged = CursorShown() && cursorOn != shownCursorOn_;
   if (!frameChanged_ && !windowChanged_ && !cursorChanged) return;
+  if (!windowChanged_ && now < nextShowUs_) return;
+  nextShowUs_ = now + displayFrameUs_;
   int firstLine = 0, endLine = kPictureHeight;
-  if (!frameChanged_ && !windowChanged_) {
+  if (!frameChanged_) {
     firstLine = frame_.cursorRow * kGlyphLines;
     endLine = firstLine + kGlyphLines;
   }
   if (frameChanged_ || cursorChanged) DrawPicture(frame_, cursorOn, *dots_, firstLine, endLine);
   shownCursorOn_ = cursorOn;
-  const bool whole = windowChanged_ || frameChanged_;
+  const bool whole = windowChanged_;
   frameChanged_ = windowChanged_ = false;
-  Compose(whole ? 0 : firstLine, whole ? kPictureHeight : endLine);
-  SDL_RenderPresent(renderer_);
+  auto lineChanged = [&](int y) {
+    const auto line = dots_->begin() + y * kPictureWidth;
+    return !std::equal(line, line + kPictureWidth, onScreen_->begin() + y * kPictureWidth);
+  };
+  if (!whole) {
+    while (firstLine < endLine && !lineChanged(firstLine)) ++firstLine;
+    while (endLine > firstLine && !lineChanged(endLine - 1)) --endLine;
+    if (firstLine == endLine) return;
+  }
+  std::copy(dots_->begin() + firstLine * kPictureWidth, dots_->begin() + endLine * kPictureWidth,
+            onScreen_->begin() + firstLine * kPictureWidth);
+  Compose(firstLine, endLine, whole);
 }
 
-// The picture at 4:3 in the window, scaled sharp, with black bars; only the
-// rows that show scan lines firstLine..endLine-1 are scaled again.
-void WindowHost::Compose(int firstLine, int endLine) {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const Area area = PictureAreaIn({width, height});
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  if (area.width <= 0 || area.height <= 0) return;
-  if (shown_ == nullptr || area.width != shownWidth_ || area.height != shownHeight_) {
-    if (shown_ != nullptr) SDL_DestroyTexture(shown_);
-    shown_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area.width,
-                               area.height);
-    shownWidth_ = area.width;
-    shownHeight_ = area.height;
+// The picture at 4:3 in the window's surface, scaled sharp, with black bars;
+// only the rows that show scan lines firstLine..endLine-1 are scaled and
+// sent, unless the whole window is to be drawn again.
+void WindowHost::Compose(int firstLine, int endLine, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const Area area = PictureAreaIn({surface->w, surface->h});
+  if (whole) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     firstLine = 0;
     endLine = kPictureHeight;
   }
-  if (shown_ == nullptr) return;
-  const RowSpan rows = RowsShowing(kPictureHeight, area.height, firstLine, endLine);
-  const SDL_Rect changed{0, rows.firstRow, area.width, rows.endRow - rows.firstRow};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (changed.h > 0 && SDL_LockTexture(shown_, &changed, &pixels, &pitch) == 0) {
-    ScaleSharp(dots_->data(), kPictureWidth, kPictureHeight, area.width, area.height,
-               static_cast<uint32_t*>(pixels), pitch / int(sizeof(uint32_t)), rows.firstRow, rows.endRow);
-    SDL_UnlockTexture(shown_);
+  const RowSpan rows = area.width > 0 && area.height > 0
+                           ? RowsShowing(kPictureHeight, area.height, firstLine, endLine)
+                           : RowSpan{};
+  const int height = rows.endRow - rows.firstRow;
+  if (height > 0) {
+    scaled_.resize(size_t(area.width) * size_t(height));
+    ScaleSharp(dots_->data(), kPictureWidth, kPictureHeight, area.width, area.height, scaled_.data(),
+               area.width, rows.firstRow, rows.endRow);
+    if (SDL_LockSurface(surface) == 0) {
+      auto* at = static_cast<uint8_t*>(surface->pixels) + (area.y + rows.firstRow) * surface->pitch +
+                 area.x * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(area.width, height, SDL_PIXELFORMAT_RGB888, scaled_.data(),
+                        area.width * int(sizeof(uint32_t)), surface->format->format, at, surface->pitch);
+      SDL_UnlockSurface(surface);
+    }
   }
-  const SDL_Rect to{area.x, area.y, area.width, area.height};
-  SDL_RenderCopy(renderer_, shown_, nullptr, &to);
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (height > 0) {
+    const SDL_Rect changed{area.x, area.y + rows.firstRow, area.width, height};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
 }

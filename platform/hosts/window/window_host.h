@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/hosts/host.h"
 #include "platform/hosts/window/pc_speaker.h"
@@ -51,21 +52,24 @@ class WindowHost : public Host {
   bool CursorPhaseOn(int64_t nowUs) const;
   int64_t NextCursorToggleUs(int64_t nowUs) const;
   bool CursorShown() const;
+  int64_t NextShowUs(int64_t nowUs) const;
+  void FollowDisplayRate();
   void Show();
-  void Compose(int firstLine, int endLine);
+  void Compose(int firstLine, int endLine, bool whole);
   void Close();
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* shown_ = nullptr;  // the picture at the size it is shown
-  int shownWidth_ = 0, shownHeight_ = 0;
+  std::vector<uint32_t> scaled_;  // changed rows of the picture at the size shown
   std::unique_ptr<PcSpeaker> speaker_;
 
   Frame frame_{};
-  std::unique_ptr<Picture> dots_ = std::make_unique<Picture>();
-  bool frameChanged_ = true;   // the picture must be drawn again
-  bool windowChanged_ = true;  // exposed or resized: show again
+  std::unique_ptr<Picture> dots_ = std::make_unique<Picture>();      // as last drawn
+  std::unique_ptr<Picture> onScreen_ = std::make_unique<Picture>();  // as the window shows it
+  bool frameChanged_ = true;                                         // the picture must be drawn again
+  bool windowChanged_ = true;                                        // exposed or resized: show again
   bool shownCursorOn_ = false;
+  int64_t displayFrameUs_ = 1'000'000 / 60;  // the display's refresh interval
+  int64_t nextShowUs_ = 0;                   // shows come at most once a refresh
   int64_t startUs_ = 0;
   int64_t lastPumpUs_ = 0;
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -235,6 +236,36 @@ std::array<uint8_t, kPageBytes> TitlePage() {
   }
   UncrunchScreen(page, std::span<const uint8_t>(titleImage.bytes, titleImage.length), 0, titleImage.length);
   return page;
+}
+
+// The most colours any row of the capture shows.
+size_t MostColoursInARow(const Capture& capture) {
+  size_t most = 0;
+  for (int y = 0; y < capture.height; ++y) {
+    const auto row = capture.dots.begin() + y * capture.width;
+    std::vector<uint32_t> colours(row, row + capture.width);
+    std::sort(colours.begin(), colours.end());
+    most = std::max(most, size_t(std::unique(colours.begin(), colours.end()) - colours.begin()));
+  }
+  return most;
+}
+
+// The bands change colour within a scan line, and at bar speed 0 they stand
+// still: two captures 150 ms apart differ at most in the cursor's cell (top
+// left, it blinks).
+TEST_F(WindowOnXvfb, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) {
+  constexpr size_t kSeveral = 6;
+  const std::optional<Capture> first =
+      CaptureUntil([](const Capture& shot) { return MostColoursInARow(shot) >= kSeveral; });
+  ASSERT_TRUE(first) << "no row shows " << kSeveral << " colours";
+  std::this_thread::sleep_for(150ms);
+  const std::optional<Capture> second = CaptureWindow();
+  ASSERT_TRUE(second && second->width == first->width && second->height == first->height);
+  const int cursorCellRows = (kGlyphLines * first->height + kPictureHeight - 1) / kPictureHeight;
+  for (int y = 0; y < first->height; ++y) {
+    for (int x = y < cursorCellRows ? kCellDots : 0; x < first->width; ++x)
+      ASSERT_EQ(first->At(x, y), second->At(x, y)) << "dot " << x << "," << y << " moved";
+  }
 }
 
 TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) {
