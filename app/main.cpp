@@ -14,26 +14,29 @@
 #include "platform/hosts/window/window_host.h"
 #endif
 
-// Runs the program in a window; 2 where none can open.
+namespace {
+constexpr int kNotATerminal = 64;  // sysexits' EX_USAGE: used in a way it cannot run
+constexpr int kNoWindow = 69;      // sysexits' EX_UNAVAILABLE: no window can be had
+}  // namespace
+
+// Runs the program in a window; kNoWindow where none can open.
 static int RunInWindow(const std::vector<std::string>& arguments) {
 #ifdef BCV_WINDOW
   WindowHost host;
   std::string error;
   if (!host.Open(error)) {
     std::fprintf(stderr, "bcv-app: cannot open a window: %s\n", error.c_str());
-    return 2;
+    return kNoWindow;
   }
-  return host.Run([&](Host& h) { return RunProgram(h, arguments, MainSequence); });
+  const int code = host.Run([&](Host& h) { return RunProgram(h, arguments, MainSequence); });
+  if (code != 0) std::fprintf(stderr, "%s\n", EndLine(code).c_str());
+  return code;
 #else
   (void)arguments;
   std::fprintf(stderr, "bcv-app: built without the window (SDL2)\n");
-  return 2;
+  return kNoWindow;
 #endif
 }
-
-namespace {
-constexpr int kNotATerminal = 64;  // sysexits' EX_USAGE: used in a way it cannot run
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -19,8 +19,8 @@ const std::string_view kUsageText =
     "Files: writes BRINE.APP; reads and then deletes the key script UTILITY.GO\n"
     "if present.\n"
     "Exit codes: 0 done, 1 illegal bar speed, 255 Ctrl-Break during the intro,\n"
-    "64 not run in a terminal, 129 the terminal or the window was closed (hangup),\n"
-    "other codes: a file error (DOS code).\n";
+    "64 not run in a terminal, 69 no window could open, 129 the terminal or the\n"
+    "window was closed (hangup), other codes: a file error (DOS code).\n";
 
 bool AsksForHelp(std::string_view argument) {
   return argument == "/h" || argument == "/H" || argument == "/?" || argument == "--help";

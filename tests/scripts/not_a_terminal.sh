@@ -14,4 +14,11 @@ echo | "$bin" 2> "$work/err" | cat > "$work/out"
 code=${PIPESTATUS[1]}
 [ "$code" = 64 ] || { echo "FAIL: exit code $code with output to a pipe"; exit 1; }
 [ "$(wc -l < "$work/err")" = 1 ] || { echo "FAIL: error is not one line"; exit 1; }
+
+# Asked for a window where none can open (a display that is not there, or no window built):
+# one line on standard error, exit code 69.
+DISPLAY=:98765 WAYLAND_DISPLAY= "$bin" --window < /dev/null > "$work/out" 2> "$work/err"
+code=$?
+[ "$code" = 69 ] || { echo "FAIL: exit code $code with --window and no display"; exit 1; }
+[ "$(wc -l < "$work/err")" = 1 ] || { echo "FAIL: error is not one line:"; cat "$work/err"; exit 1; }
 echo "ok"
