@@ -40,6 +40,16 @@ bool WindowHost::Open(std::string& error) {
   // Signals keep their own meaning: SDL would turn SIGINT and SIGTERM into a
   // request to close the window.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window on a desktop only, the one the environment names: without one
+  // SDL would fall back to drivers that show nothing (or take over the
+  // console) and the run would go on unseen. SDL_VIDEODRIVER still chooses.
+  std::string drivers = Set("DISPLAY") ? "x11" : "";
+  if (Set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (drivers.empty()) {
+    error = "no display (DISPLAY or WAYLAND_DISPLAY)";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
