@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <regex>
 
 #include "tests/pty_terminal.h"
 
@@ -27,6 +28,22 @@ TEST(SlowLink, AKeyEndsTheBarsWithin200Ms) {
   EXPECT_LT(latency.count(), 200) << "the key's echo on the title screen";
   std::printf("slow link: %zu bytes of bands in 1 s, key to echo %lld ms\n", bandBytes,
               static_cast<long long>(latency.count()));
+}
+
+// A terminal that answers no question, read at 20 KB a second: the frame that
+// was on its way when the bands ended must still arrive whole, the form page
+// with it, with nothing left behind.
+TEST(SlowLink, ATerminalThatAnswersNothingStillGetsTheWholeLastFrame) {
+  PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, {}, 200);
+  ASSERT_TRUE(terminal.ReadUntil(kLogoShown, std::chrono::seconds(30)));
+  terminal.ReadUntil("never", std::chrono::milliseconds(500));
+  ASSERT_TRUE(terminal.Send("\r"));
+  terminal.searchFrom = terminal.output.size();
+  terminal.ReadUntil("never", std::chrono::seconds(4));
+  const std::string tail =
+      terminal.output.substr(terminal.output.size() - std::min<size_t>(terminal.output.size(), 40));
+  EXPECT_TRUE(std::regex_search(tail, std::regex("\x1b\\[[0-9]+;[0-9]+H$")))
+      << "the last frame ends with the cursor in the field, not cut off";
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ void TerminalHost::Present(const Frame& frame) {
 // one, frames are not drawn, and the next drawn is the newest, compared with
 // what was sent.
 void TerminalHost::SendNewestFrame() {
-  if (!frameWaiting_ || !writer_.Flush() || AnswerAwaited()) return;
+  if (!writer_.Flush() || !frameWaiting_ || AnswerAwaited()) return;
   frameWaiting_ = false;
   winsize size{};
   if (ioctl(out_, TIOCGWINSZ, &size) == 0) renderer_.SetTerminalColumns(size.ws_col);
@@ -320,8 +320,9 @@ void TerminalHost::SendNewestFrame() {
   writer_.Send(bytes);
 }
 
+// A terminal that hung up answers nothing more.
 bool TerminalHost::AnswerAwaited() const {
-  return input_.replies().deviceAttributes < awaitedAnswer_ &&
+  return !hungUp_ && input_.replies().deviceAttributes < awaitedAnswer_ &&
          MonotonicUs() - askedAtUs_ < kAnswerTimeoutUs;
 }
 
