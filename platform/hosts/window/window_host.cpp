@@ -127,6 +127,7 @@ void WindowHost::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       HangUp();
+      break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) HangUp();
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) FollowDisplayRate();
