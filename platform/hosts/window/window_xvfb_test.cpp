@@ -129,9 +129,10 @@ class WindowOnXvfb : public ::testing::Test {
     if (program_ == 0) {
       if (chdir(work_.c_str()) != 0) _exit(127);
       const int null = open("/dev/null", O_RDWR);
+      const int errors = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
+      dup2(errors, STDERR_FILENO);
       execl(BCV_APP_BINARY, BCV_APP_BINARY, "--window", "0", nullptr);
       _exit(127);
     }
@@ -315,7 +316,10 @@ TEST_F(WindowOnXvfb, HeldAltShowsItsHintAndClosingKeepsTheAnswers) {
   int status = 0;
   ASSERT_EQ(waitpid(program_, &status, 0), program_);
   program_ = -1;
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << "status " << status;
+  std::ifstream errors(work_ / "stderr.txt");
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP)
+      << "status " << status
+      << ", standard error: " << std::string(std::istreambuf_iterator<char>(errors), {});
   std::ifstream file(work_ / "BRINE.APP", std::ios::binary);
   const std::string answers((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(answers.find("Handle: Zebra\r\n"), std::string::npos) << answers;
