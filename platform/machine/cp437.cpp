@@ -50,6 +50,12 @@ std::optional<uint8_t> UnicodeToCp437(char32_t u) {
   return std::nullopt;
 }
 
+std::optional<uint8_t> TypedCharacter(char32_t u) {
+  const std::optional<uint8_t> c = UnicodeToCp437(u);
+  if (!c || *c < 0x20) return std::nullopt;
+  return c;
+}
+
 void AppendUtf8(std::string& out, char32_t u) {
   if (u < 0x80) {
     out += char(u);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/hosts/end_by_signal.h"
 #include "platform/hosts/host_clock.h"
 #include "platform/hosts/terminal/colour_depth.h"
 #include "platform/hosts/terminal/cursor_position.h"

@@ -116,14 +116,6 @@ uint32_t UsLayoutCharacter(uint32_t c, bool shift, bool capsLock) {
   return at == std::string_view::npos ? c : uint8_t(kShifted[at]);
 }
 
-// The code page 437 character that text from the terminal types: none where
-// it has none, or where it would be a control code (such as U+263A, 01h).
-std::optional<uint8_t> TypedCharacter(char32_t u) {
-  const std::optional<uint8_t> c = UnicodeToCp437(u);
-  if (!c || *c < 0x20) return std::nullopt;
-  return c;
-}
-
 enum class Utf8 { Complete, Incomplete, Invalid };
 struct Utf8Result {
   Utf8 status;

@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/hosts/end_by_signal.h"
+
 namespace {
 
 // Every signal whose default action ends the process, but for SIGKILL, which
@@ -68,16 +70,6 @@ void NoteChange() {
 }
 
 void OnStop(int);
-
-// Also from inside the signal's own handler, where it is blocked.
-void RaiseWithDefaultAction(int signal) {
-  ::signal(signal, SIG_DFL);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-}
 
 // Takes the terminal again after a stop; the screen is redrawn.
 void TakeBack() {
@@ -162,11 +154,6 @@ void RemoveTerminalRestore() {
   installed = 0;
   ForEachEndingSignal([](int signal) { ::signal(signal, SIG_DFL); });
   for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) ::signal(signal, SIG_DFL);
-}
-
-void EndBySignal(int signal) {
-  RaiseWithDefaultAction(signal);
-  _exit(128 + signal);
 }
 
 int TerminalChangeFd() {

@@ -20,10 +20,6 @@ void InstallTerminalRestore(int fd, const termios& saved, std::string_view resto
 // Gives every handled signal above its default action back.
 void RemoveTerminalRestore();
 
-// Ends the process by the signal with its default action, as if it had come
-// from outside.
-[[noreturn]] void EndBySignal(int signal);
-
 // A descriptor that becomes readable when the terminal changed: a new size,
 // or the process continued after a stop (the screen must be redrawn).
 int TerminalChangeFd();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/hosts/end_by_signal.h"
 #include "platform/hosts/host_clock.h"
 #include "platform/hosts/window/picture_area.h"
 #include "platform/hosts/window/sharp_scale.h"
@@ -207,8 +208,8 @@ void WindowHost::Text(const char* utf8) {
   Uint32* codePoints = CodePointsOf(utf8);
   if (codePoints == nullptr) return;
   for (const Uint32* u = codePoints; *u != 0; ++u) {
-    const std::optional<uint8_t> c = UnicodeToCp437(char32_t(*u));
-    if (!c || *c < 0x20) continue;
+    const std::optional<uint8_t> c = TypedCharacter(char32_t(*u));
+    if (!c) continue;
     KeyEvent event = PressOfChar(*c, uint8_t(flags & ~(kCtrlFlag | kAltFlag)));
     event.shiftFlags = flags;
     if (pendingScan_ != 0) event.scan = pendingScan_;
@@ -219,7 +220,8 @@ void WindowHost::Text(const char* utf8) {
 }
 
 // A pasted text is typed as keys: line ends as Enter (CR LF as one), tabs as
-// Tab, other control characters and characters outside code page 437 dropped.
+// Tab; control characters, characters outside code page 437 and those whose
+// code page 437 value is a control code are dropped.
 void WindowHost::Paste(char* text) {
   if (text == nullptr) return;
   Uint32* codePoints = CodePointsOf(text);
@@ -233,8 +235,8 @@ void WindowHost::Paste(char* text) {
       press = PressOf(PcKey::Enter, 0);
     } else if (*u == '\t') {
       press = PressOf(PcKey::Tab, 0);
-    } else if (*u >= 0x20 && *u != 0x7F) {
-      if (const std::optional<uint8_t> c = UnicodeToCp437(char32_t(*u))) press = PressOfChar(*c, 0);
+    } else if (const std::optional<uint8_t> c = TypedCharacter(char32_t(*u))) {
+      press = PressOfChar(*c, 0);
     }
     if (!press) continue;
     Emit(*press);
@@ -254,9 +256,7 @@ void WindowHost::Emit(KeyEvent event) {
 // not run; every answer already given was written to the application file.
 void WindowHost::HangUp() {
   Close();
-  signal(SIGHUP, SIG_DFL);
-  raise(SIGHUP);
-  _Exit(128 + SIGHUP);
+  EndBySignal(SIGHUP);
 }
 
 void WindowHost::ToggleFullScreen() {
