@@ -41,7 +41,7 @@ if(NOT BCV_HAVE_SOURCE_LOCATION)
   target_include_directories(bcv_core SYSTEM PUBLIC ${BCV_WEB_DIR}/fallback)
 endif()
 
-add_executable(bcv-app-web ${BCV_WEB_DIR}/web_main.cpp ${BCV_WEB_DIR}/web_host.cpp ${BCV_WEB_KEYBOARD})
+add_executable(bcv-app-web ${CMAKE_SOURCE_DIR}/programs/bcv_app_web.cpp ${BCV_WEB_DIR}/web_host.cpp ${BCV_WEB_KEYBOARD})
 target_link_libraries(bcv-app-web PRIVATE bcv_picture)
 set(BCV_WEB_LIBRARY ${BCV_WEB_DIR}/page/bcv_page_library.js)
 # The machine waits in page_wait (asyncify unwinds to the page and back);

@@ -13,7 +13,7 @@ list(FILTER BCV_WINDOW_SOURCES EXCLUDE REGEX "_test\\.cpp$")
 add_library(bcv_window STATIC ${BCV_WINDOW_SOURCES})
 target_link_libraries(bcv_window PUBLIC bcv_picture SDL2::SDL2 PRIVATE X11::X11)
 
-add_executable(bcv-app-window ${CMAKE_SOURCE_DIR}/app/window_main.cpp)
+add_executable(bcv-app-window ${CMAKE_SOURCE_DIR}/programs/bcv_app_window.cpp)
 target_link_libraries(bcv-app-window PRIVATE bcv_window)
 
 if(BUILD_TESTING)

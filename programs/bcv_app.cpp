@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/info_options.h"
-#include "app/run_on_host.h"
+#include "programs/run_on_host.h"
 #include "platform/hosts/door/door_start.h"
 #include "platform/hosts/host_exit_codes.h"
 #include "platform/hosts/terminal/terminal_host.h"
