@@ -15,12 +15,13 @@ add_custom_command(OUTPUT ${BCV_FONT_HEADER}
   COMMENT "Embedding the VGA font")
 
 add_library(bcv_picture STATIC ${BCV_PICTURE_DIR}/vga_picture.cpp ${BCV_PICTURE_DIR}/sharp_scale.cpp
-  ${BCV_FONT_HEADER})
+  ${BCV_PICTURE_DIR}/picture_screen.cpp ${BCV_FONT_HEADER})
 target_include_directories(bcv_picture PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/generated)
 target_link_libraries(bcv_picture PUBLIC bcv_core)
 
 if(BUILD_TESTING)
-  add_executable(bcv_picture_tests ${BCV_PICTURE_DIR}/vga_picture_test.cpp ${BCV_PICTURE_DIR}/sharp_scale_test.cpp)
+  add_executable(bcv_picture_tests ${BCV_PICTURE_DIR}/vga_picture_test.cpp ${BCV_PICTURE_DIR}/sharp_scale_test.cpp
+    ${BCV_PICTURE_DIR}/picture_screen_test.cpp)
   target_link_libraries(bcv_picture_tests PRIVATE bcv_picture GTest::gtest GTest::gtest_main)
   gtest_discover_tests(bcv_picture_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()
