@@ -13,6 +13,7 @@
 // Exit codes of a door that cannot start.
 inline constexpr int kDoorUsageExit = 64;     // the command line or the folder
 inline constexpr int kDropFileUnusableExit = 66;  // the drop file or what it names
+inline constexpr int kApplicationsUnwritableExit = 73;  // no application can be written in the folder
 
 struct DoorStart {
   std::optional<DoorSettings> settings;  // empty: the door does not start
