@@ -1,6 +1,8 @@
 // Everything the door checks before it takes the caller: its command line,
-// the drop file, the socket handed over and the sysop's folder for the
-// applications. Nothing is written when a check fails.
+// the sysop's folder for the applications (that an application can be
+// written there), the drop file and the socket handed over (a caller's
+// connection). Nothing is sent to the caller, and nothing is left on the
+// disk, when a check fails.
 #pragma once
 
 #include <optional>
