@@ -15,6 +15,7 @@
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 #include "tests/support/bbs_caller.h"
+#include "tests/support/door_run.h"
 #include "tests/support/stored_screen_page.h"
 #include "tests/support/temporary_directory.h"
 
@@ -270,23 +271,11 @@ TEST_F(DoorDropFileTest, AnUnusableDropFileEndsWithOneLineNamingFileAndLine) {
     std::filesystem::remove_all("DOOR32.SYS");
     for (const char* name : {"door32.sys", "DOOR32.SYS", "DOOR.SYS"}) std::remove(name);
     if (!c.name.empty()) std::ofstream(c.name, std::ios::binary) << c.bytes;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_RDONLY);
-      dup2(null, 0);
-      const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      execl(BCV_APP_BINARY, "bcv-app", "--door", c.given.c_str(), nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 66);
-    EXPECT_EQ(Contents("err.txt"), c.says);
-    EXPECT_EQ(Contents("out.txt"), "");
+    const DoorEnd end = RunDoor({"--door", c.given});
+    ASSERT_TRUE(WIFEXITED(end.status)) << end.status;
+    EXPECT_EQ(WEXITSTATUS(end.status), 66);
+    EXPECT_EQ(end.err, c.says);
+    EXPECT_EQ(end.out, "");
   }
 }
 
