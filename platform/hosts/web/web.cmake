@@ -41,7 +41,8 @@ if(NOT BCV_HAVE_SOURCE_LOCATION)
   target_include_directories(bcv_core SYSTEM PUBLIC ${BCV_WEB_DIR}/fallback)
 endif()
 
-add_executable(bcv-app-web ${CMAKE_SOURCE_DIR}/programs/bcv_app_web.cpp ${BCV_WEB_DIR}/web_host.cpp ${BCV_WEB_KEYBOARD})
+add_executable(bcv-app-web ${CMAKE_SOURCE_DIR}/programs/bcv_app_web.cpp ${BCV_WEB_DIR}/web_host.cpp
+  ${BCV_WEB_DIR}/kept_files.cpp ${BCV_WEB_KEYBOARD})
 target_link_libraries(bcv-app-web PRIVATE bcv_picture)
 set(BCV_WEB_LIBRARY ${BCV_WEB_DIR}/page/bcv_page_library.js)
 # The machine waits in page_wait (asyncify unwinds to the page and back);
@@ -54,7 +55,7 @@ set_target_properties(bcv-app-web PROPERTIES OUTPUT_NAME bcv-app SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${BCV_WEB_OUTPUT} LINK_DEPENDS ${BCV_WEB_LIBRARY})
 # The page's own files, copied whenever they change.
 set(BCV_WEB_ASSETS)
-foreach(asset index.html bcv_page.js)
+foreach(asset index.html bcv_page.js zip_file.js)
   add_custom_command(OUTPUT ${BCV_WEB_OUTPUT}/${asset}
     COMMAND ${CMAKE_COMMAND} -E copy ${BCV_WEB_DIR}/page/${asset} ${BCV_WEB_OUTPUT}/${asset}
     DEPENDS ${BCV_WEB_DIR}/page/${asset})

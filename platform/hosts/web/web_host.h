@@ -6,15 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/hosts/picture/vga_picture.h"
 #include "platform/hosts/web/browser_keyboard.h"
+#include "platform/hosts/web/kept_files.h"
 #include "platform/machine/host.h"
 
 // The scan lines a draw changed, firstLine..endLine-1; none when equal.
@@ -74,10 +72,5 @@ class WebHost : public Host {
   bool viewResized_ = false;
   LineSpan viewRows_;
   int64_t startUs_ = 0;
-  // The files of the current folder by name, as last kept: size and time
-  // of the last change.
-  std::map<std::string, std::pair<int64_t, int64_t>> kept_;
-  bool scanned_ = false;
-  int64_t keptUs_ = 0;  // when the files were last looked at
-  bool keysSinceKept_ = false;
+  KeptFiles keptFiles_;
 };
