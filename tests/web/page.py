@@ -3,6 +3,8 @@
 import base64
 import json
 import os
+import shutil
+import subprocess
 import sys
 import time
 
@@ -227,3 +229,19 @@ def end_bands_and_wait_for_title(browser, title, font):
             return
         check(time.monotonic() < deadline, "title cell %d,%d differs from the font" % mismatch)
         time.sleep(0.1)
+
+
+def command_line(usage):
+    """The tests' arguments, WEB_FOLDER SHOW_SCREEN; skips where the page was
+    not built or Chromium is missing. The folder, the title screen and the
+    font to check it by."""
+    if len(sys.argv) != 3:
+        sys.exit(usage)
+    web, show_screen = sys.argv[1], sys.argv[2]
+    if not os.path.exists(os.path.join(web, "bcv-app.wasm")):
+        skip("the web page is not built (make web needs emscripten)")
+    if shutil.which("chromium") is None:
+        skip("chromium is not installed")
+    title = vga_text.page_of_dump(subprocess.run([show_screen, "title", "--dump"], check=True,
+                                                 capture_output=True, text=True).stdout)
+    return web, title, vga_text.glyphs()

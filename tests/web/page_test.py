@@ -16,7 +16,6 @@ import gzip
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -24,7 +23,6 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import page  # noqa: E402
-import vga_text  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -366,13 +364,7 @@ def test_speed_from_the_address(browser, site):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    web, show_screen = sys.argv[1], sys.argv[2]
-    if not os.path.exists(os.path.join(web, "bcv-app.wasm")):
-        page.skip("the web page is not built (make web needs emscripten)")
-    if shutil.which("chromium") is None:
-        page.skip("chromium is not installed")
+    web, title, font = page.command_line(__doc__)
     import devtools
 
     sizes = {name: len(gzip.compress(open(os.path.join(web, name), "rb").read(), 9))
@@ -381,9 +373,6 @@ def main():
           % tuple(sizes[name] for name in ("bcv-app.wasm", "bcv-app.js", "bcv_page.js", "zip_file.js", "index.html")))
     page.check(sum(sizes.values()) < 120 * 1024, "the page's code is %d bytes gzipped" % sum(sizes.values()))
 
-    font = vga_text.glyphs()
-    title = vga_text.page_of_dump(subprocess.run([show_screen, "title", "--dump"], check=True,
-                                                 capture_output=True, text=True).stdout)
     site = devtools.Site(web)
     reference = devtools.Site(os.path.join(HERE, "reference"))
     browser = devtools.Browser()

@@ -20,10 +20,12 @@ if(NOT EMSCRIPTEN)
     set_tests_properties(web.built PROPERTIES FIXTURES_SETUP web_build SKIP_RETURN_CODE 77)
     # Debian's python3, whose websocket module the test drives Chromium with.
     find_program(BCV_DEBIAN_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
-    add_test(NAME web.page COMMAND ${BCV_DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/page_test.py
-      ${BCV_WEB_OUTPUT} $<TARGET_FILE:show_screen>)
-    set_tests_properties(web.page PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE
-      FIXTURES_REQUIRED web_build)
+    foreach(web_test page files devices)
+      add_test(NAME web.${web_test} COMMAND ${BCV_DEBIAN_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/${web_test}_test.py
+        ${BCV_WEB_OUTPUT} $<TARGET_FILE:show_screen>)
+      set_tests_properties(web.${web_test} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE
+        FIXTURES_REQUIRED web_build)
+    endforeach()
   endif()
   return()
 endif()

@@ -9,6 +9,7 @@ var Module = (function() {
   const kApplicationFile = 'BRINE.APP', kKeyScript = 'UTILITY.GO';
   const kFolder = '/home/web_user';
   const kCompleteLines = 39;
+  let started = false, ended = false;  // the run's
 
   // ---- The clock: monotonic, standing still while the page is hidden.
   let hiddenSince = document.hidden ? performance.now() : -1;
@@ -68,22 +69,34 @@ var Module = (function() {
     if (started) frameChanged();
     else [view.width, view.height] = viewSize;
   }
+  // The view's box is placed by whole dots of the display: the largest 4:3
+  // box the stage holds, centred, so that the canvas's dots are the screen's
+  // one for one at any device pixel ratio.
+  const stage = $('stage');
+  function place(width, height) {
+    const across = Math.min(width, Math.floor(height * 4 / 3)), down = Math.round(across * 3 / 4);
+    const css = (dots) => dots / devicePixelRatio + 'px';
+    Object.assign(view.style, { position: 'absolute', left: css(Math.floor((width - across) / 2)),
+                                top: css(Math.floor((height - down) / 2)), width: css(across), height: css(down) });
+    fit(across, down);
+  }
+  // The stage's dots from its size and the ratio, so that an emulated ratio
+  // counts as well; observed by its dots, to hear of a change of ratio.
+  const dotsOf = (size) => Math.floor(size * devicePixelRatio + 0.01);
   const resized = new ResizeObserver((entries) => {
-    const entry = entries[entries.length - 1];
-    const dots = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (dots) fit(dots.inlineSize, dots.blockSize);
-    else fit(Math.round(entry.contentRect.width * devicePixelRatio), Math.round(entry.contentRect.height * devicePixelRatio));
+    const box = entries[entries.length - 1].contentRect;
+    place(dotsOf(box.width), dotsOf(box.height));
   });
   try {
-    resized.observe(view, { box: 'device-pixel-content-box' });
+    resized.observe(stage, { box: 'device-pixel-content-box' });
   } catch (e) {
-    resized.observe(view);
+    resized.observe(stage);
   }
   function dotsAt(pointer, width, height) {
     return new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, width * height * 4), width, height);
   }
 
-  let drawPending = false, blinkTimer = 0, ended = false, hostSized = false;
+  let drawPending = false, blinkTimer = 0, hostSized = false;
   function frameChanged() {
     if (drawPending || !started) return;
     drawPending = true;
@@ -212,6 +225,10 @@ var Module = (function() {
   const whyOf = (error) => (error && error.name) || String(error);
   const opened = new Promise((resolve) => {
     try {
+      if (!window.indexedDB) {
+        storageStopped('storage is off');
+        return resolve(null);
+      }
       const request = indexedDB.open('bcv-app', 1);
       request.onupgradeneeded = () => request.result.createObjectStore('files', { keyPath: ['run', 'name'] });
       request.onsuccess = () => {
@@ -318,7 +335,7 @@ var Module = (function() {
         button('Download', 'kept-download', () => save(record.bytes, kApplicationFile));
         button('Pack', 'kept-pack', () => openPack(record.bytes));
         const remove = button('Delete', 'kept-delete', () => {
-          if (!remove.dataset.sure) {
+          if (!('sure' in remove.dataset)) {
             remove.dataset.sure = '';
             remove.textContent = 'Delete for good?';
             return;
@@ -430,7 +447,6 @@ var Module = (function() {
   }
 
   // ---- The run.
-  let started = false;
   function start() {
     if (started || !runtimeReady) return;
     started = true;
