@@ -32,6 +32,9 @@ class BrowserKeyboard {
  public:
   // At most this many events wait; a paste beyond it is cut short.
   static constexpr size_t kMostWaiting = 4096;
+  // The longest text a paste can bring, in UTF-16 units: each key takes two
+  // events and at most two units, so more can never fit.
+  static constexpr size_t kMostPastedUnits = kMostWaiting;
 
   void Down(const PageKey& key);
   void Up(const PageKey& key);
