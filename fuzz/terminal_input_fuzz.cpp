@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hosts/terminal/terminal_input.h"
+#include "platform/hosts/ansi/terminal_input.h"
 
 namespace {
 

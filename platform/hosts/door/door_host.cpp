@@ -12,9 +12,9 @@
 
 #include "platform/hosts/end_by_signal.h"
 #include "platform/hosts/host_clock.h"
-#include "platform/hosts/terminal/cursor_position.h"
-#include "platform/hosts/terminal/last_written_row.h"
-#include "platform/hosts/terminal/terminal_signals.h"
+#include "platform/hosts/ansi/cursor_position.h"
+#include "platform/hosts/ansi/last_written_row.h"
+#include "platform/hosts/ansi/terminal_signals.h"
 
 namespace {
 

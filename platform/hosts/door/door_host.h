@@ -16,8 +16,8 @@
 #include "platform/hosts/door/drop_file.h"
 #include "platform/hosts/door/link_pace.h"
 #include "platform/hosts/door/telnet.h"
-#include "platform/hosts/terminal/terminal_output.h"
-#include "platform/hosts/terminal/terminal_writer.h"
+#include "platform/hosts/ansi/terminal_renderer.h"
+#include "platform/hosts/ansi/terminal_writer.h"
 #include "platform/machine/host.h"
 
 struct DoorSettings {

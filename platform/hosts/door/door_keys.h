@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/hosts/door/line_ends.h"
-#include "platform/hosts/terminal/terminal_input.h"
+#include "platform/hosts/ansi/terminal_input.h"
 
 class DoorKeys {
  public:

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/machine/host.h"
-#include "platform/hosts/terminal/terminal_input.h"
-#include "platform/hosts/terminal/terminal_output.h"
-#include "platform/hosts/terminal/terminal_replies.h"
-#include "platform/hosts/terminal/terminal_writer.h"
+#include "platform/hosts/ansi/terminal_input.h"
+#include "platform/hosts/ansi/terminal_renderer.h"
+#include "platform/hosts/ansi/terminal_replies.h"
+#include "platform/hosts/ansi/terminal_writer.h"
 #include "platform/hosts/terminal/terminfo_description.h"
 
 class TerminalHost : public Host {

@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal/terminal_input.h"
+#include "platform/hosts/ansi/terminal_input.h"
 
 #include <algorithm>
 #include <array>

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hosts/terminal/terminal_replies.h"
+#include "platform/hosts/ansi/terminal_replies.h"
 #include "platform/hosts/typed_text.h"
 #include "platform/machine/host.h"
 #include "platform/machine/pc_keyboard.h"
