@@ -1,5 +1,7 @@
-// The host for a person at a terminal: the page drawn with escape sequences,
-// keys decoded from the terminal's input, real time.
+// The host for a person at a terminal: the ANSI link to the terminal the
+// program runs in, with what that terminal adds: its terminfo entry and
+// colour depth, the size hold, the Linux console's shift keys, the kitty
+// keyboard and bracketed paste; real time, standing still while held.
 #pragma once
 
 #include <termios.h>
@@ -7,14 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/machine/host.h"
-#include "platform/hosts/ansi/terminal_input.h"
-#include "platform/hosts/ansi/terminal_renderer.h"
-#include "platform/hosts/ansi/terminal_replies.h"
-#include "platform/hosts/ansi/terminal_writer.h"
+#include "platform/hosts/ansi/ansi_link.h"
 #include "platform/hosts/terminal/terminfo_description.h"
+#include "platform/machine/host.h"
 
-class TerminalHost : public Host {
+class TerminalHost : public Host, private AnsiLink::Adapter {
  public:
   TerminalHost();
   ~TerminalHost() override;
@@ -39,14 +38,18 @@ class TerminalHost : public Host {
  private:
   void TakeOver();
   void GiveBack();
-  void OnHangup();
   void Probe();
   std::string PageClearing() const;
-  // Reads what the terminal sent, without waiting; a hangup ends the process.
-  void ReadInput();
-  // Follows the terminal's changes: its size, the console's shift keys.
-  void FollowTerminal();
 
+  // What the terminal adds to the link.
+  std::string Received(std::string_view bytes) override;
+  void Follow() override;
+  int64_t WakeUs(int64_t nowUs) const override;
+  int ChangeFd() const override;
+  void LinkLost() override { GiveBack(); }
+
+  void FollowSize();
+  void FollowShiftKeys();
   // While the terminal is smaller than the page the host shows a notice
   // and blocks, its clock standing still.
   void HoldWhileTooSmall();
@@ -56,30 +59,16 @@ class TerminalHost : public Host {
   void HoldClock();
   void ReleaseClock();
   int64_t HeldUs() const;
-  void WriteAll(std::string_view bytes);
-  void SendNewestFrame();
-  bool AnswerAwaited() const;
   std::string RestoreBytes() const;
   std::string ResumeBytes() const;
 
   int in_ = 0, out_ = 1;
-  bool active_ = false;
   termios saved_{}, raw_{};
   bool linuxConsole_ = false;
   bool kittyKeyboard_ = false;
-  bool answersAttributes_ = false;
-  TerminalInput input_;
   TerminalDescription description_;
-  TerminalRenderer renderer_{TerminalCapabilities{}};
-  Frame lastFrame_{};
-  TerminalWriter writer_;
-  bool frameWaiting_ = false;  // lastFrame_ is not yet drawn
-  size_t bytesUnanswered_ = 0;
-  int awaitedAnswer_ = 0;  // the count of device attribute answers that tells the frames arrived
-  int64_t askedAtUs_ = 0;
-  int64_t lastReadUs_ = 0;
+  AnsiLink link_;
   bool endOnFreshLine_ = false;
-  bool hungUp_ = false;
   // The host's clocks leave out the time the terminal was held too small.
   int64_t heldUs_ = 0;
   bool holding_ = false;
