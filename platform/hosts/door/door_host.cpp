@@ -9,8 +9,6 @@
 #include "platform/hosts/ansi/last_written_row.h"
 #include "platform/hosts/ansi/terminal_signals.h"
 #include "platform/hosts/host_clock.h"
-#include "platform/hosts/utf8.h"
-#include "platform/machine/cp437.h"
 
 namespace {
 
@@ -37,7 +35,7 @@ bool Plausible(int columns, int rows) {
 DoorHost::DoorHost(const DoorSettings& settings)
     : settings_(settings),
       socket_(settings.handOver == HandOver::Socket),
-      link_(*this, AnsiLinkSettings{kProbeTimeoutUs, 0, kLastBytesTimeoutMs}, TerminalInput()) {
+      link_(*this, AnsiLinkSettings{kProbeTimeoutUs, 0, kLastBytesTimeoutMs}, TerminalInput(KeyboardDialect::Xterm, TerminalText::Cp437)) {
   if (socket_) in_ = out_ = settings.socket;
 }
 
@@ -142,20 +140,14 @@ void DoorHost::EndWithNotice(std::string_view notice, const std::string& cause, 
 // On a socket the bytes are telnet: its answers go back at once, and a size
 // it tells is the terminal's.
 std::string DoorHost::Received(std::string_view bytes) {
-  std::string data(bytes);
-  if (socket_) {
-    data = telnet_.Feed(bytes);
-    link_.writer().Send(telnet_.TakeAnswers());
-    if (const std::optional<WindowSize> size = telnet_.TakeSize(); size && Plausible(size->columns, size->rows)) {
-      toldSize_ = size;
-      link_.renderer().SetTerminalSize(size->columns, size->rows);
-    }
+  if (!socket_) return std::string(bytes);
+  std::string data = telnet_.Feed(bytes);
+  link_.writer().Send(telnet_.TakeAnswers());
+  if (const std::optional<WindowSize> size = telnet_.TakeSize(); size && Plausible(size->columns, size->rows)) {
+    toldSize_ = size;
+    link_.renderer().SetTerminalSize(size->columns, size->rows);
   }
-  // The key decoder reads UTF-8; the caller types code page 437.
-  const std::string folded = enter_.Fold(data);
-  std::string text;
-  for (const char c : folded) AppendUtf8(text, uint8_t(c) < 0x80 ? char32_t(c) : Cp437ToUnicode(uint8_t(c)));
-  return text;
+  return data;
 }
 
 std::string DoorHost::Outgoing(std::string_view bytes) {

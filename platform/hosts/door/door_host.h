@@ -17,7 +17,6 @@
 
 #include "platform/hosts/ansi/ansi_link.h"
 #include "platform/hosts/door/drop_file.h"
-#include "platform/hosts/door/line_ends.h"
 #include "platform/hosts/door/link_pace.h"
 #include "platform/hosts/door/telnet.h"
 #include "platform/machine/host.h"
@@ -79,7 +78,6 @@ class DoorHost : public Host, private AnsiLink::Adapter {
   TelnetDecoder telnet_;
   std::optional<WindowSize> toldSize_;  // by telnet (NAWS)
   bool iceColours_ = false;
-  EnterFold enter_;
   LinkPace pace_;
   AnsiLink link_;
   int64_t startUs_ = 0;
