@@ -33,24 +33,14 @@ bool Plausible(int columns, int rows) {
 
 // Each frame is asked after: the link's pace is learnt from every answer.
 DoorHost::DoorHost(const DoorSettings& settings)
-    : settings_(settings),
-      socket_(settings.handOver == HandOver::Socket),
-      link_(*this, AnsiLinkSettings{kProbeTimeoutUs, 0, kLastBytesTimeoutMs}, TerminalInput(KeyboardDialect::Xterm, TerminalText::Cp437)) {
+    : AnsiHost(AnsiLinkSettings{kProbeTimeoutUs, 0, kLastBytesTimeoutMs},
+               TerminalInput(KeyboardDialect::Xterm, TerminalText::Cp437)),
+      settings_(settings),
+      socket_(settings.handOver == HandOver::Socket) {
   if (socket_) in_ = out_ = settings.socket;
 }
 
-DoorHost::~DoorHost() { GiveBack(""); }
-
-int DoorHost::Run(const std::function<int(Host&)>& run) {
-  TakeOver();
-  struct GiveBackAtEnd {
-    DoorHost* host;
-    ~GiveBackAtEnd() { host->GiveBack(""); }
-  } giveBack{this};
-  const int result = run(*this);
-  endOnFreshLine_ = result != 0;
-  return result;
-}
+DoorHost::~DoorHost() { GiveBack(); }
 
 // ---- Taking the caller over and giving the caller back ----
 
@@ -112,7 +102,7 @@ std::string DoorHost::RestoreBytes() const {
 
 // The last screen stays, the cursor where the program left it (or on a
 // fresh line below the page, with a notice).
-void DoorHost::GiveBack(std::string_view notice) {
+void DoorHost::GiveBackWith(std::string_view notice) {
   if (!link_.taken()) return;
   std::string bytes = RestoreBytes();
   if (!notice.empty()) {
@@ -129,7 +119,7 @@ void DoorHost::GiveBack(std::string_view notice) {
 // The notice is the caller's; the cause goes to the board's log on standard
 // error, after the terminal is given back.
 void DoorHost::EndWithNotice(std::string_view notice, const std::string& cause, int code) {
-  GiveBack(notice);
+  GiveBackWith(notice);
   const std::string line = "bcv-app: " + cause + "\n";
   [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line.data(), line.size());
   _exit(code);
@@ -175,21 +165,15 @@ void DoorHost::CheckLimits() {
   }
 }
 
-// ---- The Host calls, on the link ----
+// ---- Time, and the keys for the idle limit ----
 
 // The door's clock is the link's.
 int64_t DoorHost::NowUs() { return AnsiLink::NowUs(); }
 
 int64_t DoorHost::LocalTimeUs() { return LocalCivilUs(); }
 
-void DoorHost::WaitUntil(int64_t deadlineUs, WaitKind) { link_.WaitUntil(deadlineUs); }
-
 std::optional<KeyEvent> DoorHost::PollKey() {
-  std::optional<KeyEvent> event = link_.PollKey();
+  std::optional<KeyEvent> event = AnsiHost::PollKey();
   if (event) lastKeyUs_ = NowUs();
   return event;
 }
-
-void DoorHost::Present(const Frame& frame) { link_.Present(frame); }
-
-void DoorHost::Beep() { link_.Send("\a"); }

@@ -4,22 +4,21 @@
 // socket, frames sized to the link's pace, real time. The caller never holds
 // the node: a lost carrier, no key for the idle time, and the end of the
 // caller's time each end the door, with the terminal or socket given back
-// clean.
+// clean. Its Run takes the caller over, runs the program and gives the
+// caller back, whatever way the program ends.
 #pragma once
 
 #include <termios.h>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/hosts/ansi/ansi_link.h"
+#include "platform/hosts/ansi/ansi_host.h"
 #include "platform/hosts/door/drop_file.h"
 #include "platform/hosts/door/link_pace.h"
 #include "platform/hosts/door/telnet.h"
-#include "platform/machine/host.h"
 
 struct DoorSettings {
   HandOver handOver = HandOver::StandardIo;
@@ -32,29 +31,20 @@ struct DoorSettings {
 inline constexpr int kDoorIdleExit = 124;      // no key for the idle time
 inline constexpr int kDoorTimeUpExit = 125;    // the caller's time is up
 
-class DoorHost : public Host, private AnsiLink::Adapter {
+class DoorHost : public AnsiHost {
  public:
   explicit DoorHost(const DoorSettings& settings);
   ~DoorHost() override;
-  DoorHost(const DoorHost&) = delete;
-  DoorHost& operator=(const DoorHost&) = delete;
-
-  // Takes the caller over, runs the program and gives the caller back,
-  // whatever way the program ends. A lost carrier ends the process as
-  // SIGHUP does.
-  int Run(const std::function<int(Host&)>& run);
 
   int64_t NowUs() override;
   int64_t LocalTimeUs() override;
-  void WaitUntil(int64_t deadlineUs, WaitKind kind) override;
   std::optional<KeyEvent> PollKey() override;
-  void Present(const Frame& frame) override;
-  void Beep() override;
 
  private:
-  void TakeOver();
+  void TakeOver() override;
   void Probe();
-  void GiveBack(std::string_view notice);
+  void GiveBack() override { GiveBackWith(""); }
+  void GiveBackWith(std::string_view notice);
   std::string RestoreBytes() const;
   [[noreturn]] void EndWithNotice(std::string_view notice, const std::string& cause, int code);
 
@@ -65,7 +55,6 @@ class DoorHost : public Host, private AnsiLink::Adapter {
   int64_t WakeUs(int64_t nowUs) const override;
   size_t FrameBytes() const override { return pace_.FrameBytes(); }
   void Answered(size_t bytes, int64_t askedUs, int64_t answeredUs) override;
-  void LinkLost() override { GiveBack(""); }
 
   void CheckLimits();
 
@@ -79,8 +68,6 @@ class DoorHost : public Host, private AnsiLink::Adapter {
   std::optional<WindowSize> toldSize_;  // by telnet (NAWS)
   bool iceColours_ = false;
   LinkPace pace_;
-  AnsiLink link_;
   int64_t startUs_ = 0;
   int64_t lastKeyUs_ = 0;
-  bool endOnFreshLine_ = false;
 };

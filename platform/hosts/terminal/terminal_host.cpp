@@ -50,20 +50,9 @@ KeyboardDialect DialectOfTerminal() {
 }  // namespace
 
 TerminalHost::TerminalHost()
-    : link_(*this, AnsiLinkSettings{kProbeTimeoutUs, kBytesBeforeAsking, -1}, TerminalInput(DialectOfTerminal())) {}
+    : AnsiHost(AnsiLinkSettings{kProbeTimeoutUs, kBytesBeforeAsking, -1}, TerminalInput(DialectOfTerminal())) {}
 
 TerminalHost::~TerminalHost() { GiveBack(); }
-
-int TerminalHost::Run(const std::function<int(Host&)>& run) {
-  TakeOver();
-  struct GiveBackAtEnd {
-    TerminalHost* host;
-    ~GiveBackAtEnd() { host->GiveBack(); }
-  } giveBack{this};
-  const int result = run(*this);
-  endOnFreshLine_ = result != 0;
-  return result;
-}
 
 // ---- Taking the terminal and giving it back ----
 
@@ -195,8 +184,7 @@ void TerminalHost::HoldWhileTooSmall() {
   ReleaseClock();
 }
 
-// After a change of size or a continue: the whole page again,
-// once it fits.
+// After a change of size or a continue: the whole page again, once it fits.
 void TerminalHost::Redraw() {
   if (TerminalTooSmall(out_)) HoldWhileTooSmall();
   FollowSize();
@@ -206,7 +194,7 @@ void TerminalHost::Redraw() {
 
 // ---- Time ----
 
-int64_t TerminalHost::NowUs() { return MonotonicUs() - HeldUs(); }
+int64_t TerminalHost::NowUs() { return AnsiLink::NowUs() - HeldUs(); }
 
 void TerminalHost::HoldClock() {
   holdStartUs_ = MonotonicUs();
@@ -222,14 +210,6 @@ int64_t TerminalHost::HeldUs() const { return heldUs_ + (holding_ ? MonotonicUs(
 
 int64_t TerminalHost::LocalTimeUs() { return LocalCivilUs() - HeldUs(); }
 
-// ---- The Host calls, on the link ----
-
-// The link's clock counts the time held: a deadline of the host's clock is
+// The link's clock counts the time held: a time of the host's clock is
 // that much later on it.
-void TerminalHost::WaitUntil(int64_t deadlineUs, WaitKind) { link_.WaitUntil(deadlineUs + HeldUs()); }
-
-std::optional<KeyEvent> TerminalHost::PollKey() { return link_.PollKey(); }
-
-void TerminalHost::Present(const Frame& frame) { link_.Present(frame); }
-
-void TerminalHost::Beep() { link_.Send("\a"); }
+int64_t TerminalHost::LinkTimeUs(int64_t hostUs) const { return hostUs + HeldUs(); }

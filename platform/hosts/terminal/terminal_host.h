@@ -6,38 +6,23 @@
 
 #include <termios.h>
 
-#include <functional>
 #include <string>
+#include <string_view>
 
-#include "platform/hosts/ansi/ansi_link.h"
+#include "platform/hosts/ansi/ansi_host.h"
 #include "platform/hosts/terminal/terminfo_description.h"
-#include "platform/machine/host.h"
 
-class TerminalHost : public Host, private AnsiLink::Adapter {
+class TerminalHost : public AnsiHost {
  public:
   TerminalHost();
   ~TerminalHost() override;
-  TerminalHost(const TerminalHost&) = delete;
-  TerminalHost& operator=(const TerminalHost&) = delete;
-
-  // Takes over the terminal, runs the program, and gives the terminal back
-  // as it was, whatever way the program ends. Returns run's result; after a
-  // non-zero one the cursor stands on a fresh line below the page's last
-  // written row, where a line about the end may follow.
-  // A terminal that hangs up (its input ends or fails) ends the process as
-  // SIGHUP does, with what is left of the terminal given back.
-  int Run(const std::function<int(Host&)>& run);
 
   int64_t NowUs() override;
   int64_t LocalTimeUs() override;
-  void WaitUntil(int64_t deadlineUs, WaitKind kind) override;
-  std::optional<KeyEvent> PollKey() override;
-  void Present(const Frame& frame) override;
-  void Beep() override;
 
  private:
-  void TakeOver();
-  void GiveBack();
+  void TakeOver() override;
+  void GiveBack() override;
   void Probe();
   std::string PageClearing() const;
 
@@ -46,7 +31,7 @@ class TerminalHost : public Host, private AnsiLink::Adapter {
   void Follow() override;
   int64_t WakeUs(int64_t nowUs) const override;
   int ChangeFd() const override;
-  void LinkLost() override { GiveBack(); }
+  int64_t LinkTimeUs(int64_t hostUs) const override;
 
   void FollowSize();
   void FollowShiftKeys();
@@ -67,8 +52,6 @@ class TerminalHost : public Host, private AnsiLink::Adapter {
   bool linuxConsole_ = false;
   bool kittyKeyboard_ = false;
   TerminalDescription description_;
-  AnsiLink link_;
-  bool endOnFreshLine_ = false;
   // The host's clocks leave out the time the terminal was held too small.
   int64_t heldUs_ = 0;
   bool holding_ = false;
