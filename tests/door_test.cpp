@@ -55,17 +55,19 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 // A whole run's keys and the application file they make. The first answer
 // holds a code page 437 letter and a 255 (doubled on telnet), which code
-// page 437 shows as a blank and types as one.
+// page 437 shows as a blank: each is typed as the byte it is. Enter goes as
+// the caller's terminal sends it (CR LF, or CR NUL on telnet), once as a
+// bare LF.
 struct WholeRunKeys {
   std::vector<std::string> keys;
   std::string file;
 };
 WholeRunKeys WholeRun() {
   WholeRunKeys run;
-  run.keys = {"z3r0\x8e\xff!\r", "Dave\r", "5551234567", "\r", "070475"};
+  run.keys = {"z3r0\x8e\xff!\r", "Dave\n", "5551234567", "\r", "070475"};
   run.file = "                      - BRINECOVE APPLiCATiON GENERATOR -\r\n"
              "                          - CODED BY: CORVEX iN '94 -\r\n\r\n\r\n"
-             "Handle: z3r0\x8e !\r\nFirst Name: Dave\r\nVoice Number: (555) 123-4567\r\n"
+             "Handle: z3r0\x8e\xff!\r\nFirst Name: Dave\r\nVoice Number: (555) 123-4567\r\n"
              "Data Number: (555) 123-4567\r\nDate Of Birth: 07/04/75\r\n - DEFiNE - \r\n";
   const std::vector<std::string> labels = {"DNC - ", "PTG - ", "PWA - ", "TiF - ", "CPU - ",
                                            "3 Vouchers (1 Line): "};
