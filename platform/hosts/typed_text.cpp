@@ -71,6 +71,12 @@ KeyEvent PressOf(const TextKey& key, uint8_t shiftFlags) {
   return key.key ? PressOf(*key.key, shiftFlags) : PressOfChar(key.character, shiftFlags);
 }
 
+KeyEvent TypedPressOf(const TextKey& key, uint8_t heldFlags) {
+  KeyEvent event = PressOf(key, uint8_t(heldFlags & ~(kCtrlFlag | kAltFlag)));
+  event.shiftFlags = heldFlags;
+  return event;
+}
+
 std::vector<KeyEvent> PastedKeys(const std::vector<TextKey>& keys) {
   std::vector<KeyEvent> events;
   events.reserve(keys.size() * 2);

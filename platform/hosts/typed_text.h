@@ -54,5 +54,10 @@ class TypedText {
 // The press of a text key with the modifiers in shiftFlags.
 KeyEvent PressOf(const TextKey& key, uint8_t shiftFlags);
 
+// The press of a typed character while the modifiers in heldFlags are down:
+// the character is what they typed, so the key is pressed as without Ctrl and
+// Alt, and the flag byte tells them held.
+KeyEvent TypedPressOf(const TextKey& key, uint8_t heldFlags);
+
 // The keys of a paste as events: each one's press and release, no modifier held.
 std::vector<KeyEvent> PastedKeys(const std::vector<TextKey>& keys);
