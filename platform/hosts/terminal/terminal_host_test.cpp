@@ -78,7 +78,6 @@ TEST(TerminalHostSizeHold, TheClocksStandStillAndTypedKeysWait) {
   ASSERT_TRUE(waitFor("\x1b[2J"));  // the page drawn again
   ASSERT_TRUE(terminal.Send("q"));
   ASSERT_TRUE(terminal.WaitForExit(30s));
-  terminal.Close();
 
   char report[128] = {};
   ASSERT_GT(read(results[0], report, sizeof report - 1), 0);
