@@ -4,6 +4,7 @@
 #include "platform/hosts/terminal/terminal_host.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,13 +46,15 @@ Seen WatchUntilQ(Host& host) {
 }
 
 TEST(TerminalHostSizeHold, TheClocksStandStillAndTypedKeysWait) {
-  int results[2];
+  int results[2], begun[2];
   ASSERT_EQ(pipe(results), 0);
+  ASSERT_EQ(pipe(begun), 0);
   // The terminal's side answers the host's probe as a plain terminal does.
   ProgramOnTerminal terminal(PtyOptions{}, [&] {
     Seen seen;
     TerminalHost host;
     host.Run([&](Host& h) {
+      [[maybe_unused]] const ssize_t told = write(begun[1], "", 1);
       seen = WatchUntilQ(h);
       return 0;
     });
@@ -62,13 +65,23 @@ TEST(TerminalHostSizeHold, TheClocksStandStillAndTypedKeysWait) {
   });
   ASSERT_GE(terminal.pid(), 0);
   close(results[1]);
+  close(begun[1]);
   terminal.answers = {{kAskDeviceAttributes, kXtermAttributes}};
+  // The run begins a little after the page is taken: a change of size in
+  // between is held while the host takes the terminal, before the run
+  // reads its clocks.
+  const auto runBegun = [&begun] {
+    pollfd p{begun[0], POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  };
   const auto waitFor = [&terminal](const std::string& text) { return terminal.ReadUntil(text, 10s); };
   const auto resize = [&terminal](unsigned short cols, unsigned short rows) {
     terminal.searchFrom = terminal.output.size();
     terminal.Resize(cols, rows);
   };
   ASSERT_TRUE(waitFor("\x1b[H"));  // the page taken
+  ASSERT_TRUE(terminal.ReadUntil(runBegun, 10s));
+  close(begun[0]);
   ASSERT_TRUE(terminal.Send("a"));
   resize(60, 20);
   ASSERT_TRUE(waitFor("bcv-app needs 80x25."));
