@@ -26,9 +26,10 @@ class PtyTerminal {
   };
 
   // The environment's variables named are set as given (an empty value
-  // unsets); bytesPerTick is what the terminal reads each 10 ms.
+  // unsets); bytesPerTick is what the terminal reads each 10 ms; the
+  // program gets arguments.
   PtyTerminal(const char* binary, std::vector<std::pair<const char*, std::string>> environment,
-              std::vector<Answer> answers, size_t bytesPerTick)
+              std::vector<Answer> answers, size_t bytesPerTick, std::vector<std::string> arguments = {})
       : answers_(std::move(answers)), bytesPerTick_(bytesPerTick) {
     winsize size{30, 100, 0, 0};
     pid_ = forkpty(&fd_, nullptr, nullptr, &size);
@@ -39,15 +40,44 @@ class PtyTerminal {
         else
           setenv(name, value.c_str(), 1);
       }
-      execl(binary, "bcv-app", nullptr);
+      std::vector<char*> argv{const_cast<char*>("bcv-app")};
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(binary, argv.data());
       _exit(127);
     }
   }
   ~PtyTerminal() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    if (!exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
     close(fd_);
   }
+
+  // Reads (and answers) for a while.
+  void ReadFor(Clock::duration time) {
+    const auto end = Clock::now() + time;
+    for (auto tick = Clock::now(); tick < end;) {
+      tick += kTick;
+      std::this_thread::sleep_until(tick);
+      ReadTick();
+    }
+  }
+  // Reads until the program ended, at most limit; its wait status, or -1
+  // where it still runs.
+  int ReadUntilExit(Clock::duration limit) {
+    const auto end = Clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() >= end) return -1;
+      ReadFor(kTick);
+    }
+    exited_ = true;
+    ReadFor(kTick);
+    return status;
+  }
+  void Signal(int signal) { kill(pid_, signal); }
 
   // Sends a key and reads until its echo arrives; the time that took.
   Clock::duration KeyToEcho(char key, Clock::duration limit) {
@@ -108,4 +138,5 @@ class PtyTerminal {
   size_t answeredUpTo_ = 0;
   int fd_ = -1;
   pid_t pid_ = -1;
+  bool exited_ = false;
 };

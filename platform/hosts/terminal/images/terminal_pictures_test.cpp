@@ -1,0 +1,154 @@
+// The built program on a pseudo-terminal that shows images: the intro as
+// the VGA picture (kitty graphics, or sixel at the size of its cells), taken
+// off again at the intro's end and on every way out; cells only where the
+// terminal shows none, is a multiplexer, or the user asks for cells.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/hosts/ansi/terminal_replies.h"
+#include "platform/hosts/terminal/images/kitty_image.h"
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temporary_directory.h"
+#include "tests/support/terminal_images.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+const PtyTerminal::Answer kAttributes{"\x1b[c", "\x1b[?62;22c"};
+const PtyTerminal::Answer kSixelAttributes{"\x1b[c", "\x1b[?62;4;22c"};
+const PtyTerminal::Answer kKittyGraphics{"\x1b_Gi=31,", "\x1b_Gi=31;OK\x1b\\"};
+const PtyTerminal::Answer kCellSize{"\x1b[16t", "\x1b[6;16;8t"};
+const PtyTerminal::Answer kTmux{"\x1b[>c", "\x1b[>84;0;0c"};
+
+constexpr std::string_view kSixelStart = "\x1bP9;1q";
+constexpr std::string_view kTitleShown = "GENERATOR";
+
+PtyTerminal Start(std::vector<PtyTerminal::Answer> answers, std::vector<std::string> arguments = {},
+                  size_t bytesPerTick = 1 << 20) {
+  return PtyTerminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, std::move(answers),
+                     bytesPerTick, std::move(arguments));
+}
+
+// The colours down a column of the picture change more often than a cell
+// row does: the bands change colour within each scan line's row of cells.
+int ChangesDown(const DecodedImage& image, int x) {
+  int changes = 0;
+  for (int y = 1; y < image.height; ++y) changes += image.Dot(x, y) != image.Dot(x, y - 1);
+  return changes;
+}
+bool ShowsBands(const DecodedImage& image) { return ChangesDown(image, 4) > 2 * kTextRows; }
+
+// Reads until a kitty picture of the bands came; the pictures so far.
+std::vector<KittyTransmission> UntilKittyBands(PtyTerminal& terminal) {
+  for (int i = 0; i < 300; ++i) {
+    terminal.ReadFor(std::chrono::milliseconds(100));
+    std::vector<KittyTransmission> images = KittyImages(terminal.output);
+    if (!images.empty() && ShowsBands(images.back().image)) return images;
+  }
+  return {};
+}
+
+std::vector<DecodedImage> SixelImages(const std::string& output) {
+  std::vector<DecodedImage> images;
+  for (size_t at = output.find(kSixelStart); at != std::string::npos; at = output.find(kSixelStart, at + 1)) {
+    if (std::optional<DecodedImage> image = SixelImageAt(output, at)) images.push_back(std::move(*image));
+  }
+  return images;
+}
+
+TEST(KittyPictures, TheBandsAreThePictureAndTheTitleIsCellsAgain) {
+  PtyTerminal terminal = Start({kAttributes, kKittyGraphics});
+  const std::vector<KittyTransmission> images = UntilKittyBands(terminal);
+  ASSERT_FALSE(images.empty()) << "no picture of the bands";
+  for (const KittyTransmission& sent : images) {
+    EXPECT_EQ(sent.image.width, 720);
+    EXPECT_EQ(sent.image.height, 400);
+    EXPECT_NE(sent.keys.find("i=1994"), std::string::npos);
+    EXPECT_NE(sent.keys.find("c=80,r=25"), std::string::npos);
+  }
+  terminal.Send("q");
+  terminal.searchFrom = images.back().image.at;
+  ASSERT_TRUE(terminal.ReadUntil(std::string(kTitleShown), seconds(10)));
+  const std::vector<KittyTransmission> all = KittyImages(terminal.output);
+  const size_t removed = terminal.output.find(kKittyImageRemoval, all.back().image.at);
+  ASSERT_NE(removed, std::string::npos) << "the picture was not taken off";
+  EXPECT_GT(terminal.output.find(std::string(kTitleShown), all.back().image.at), removed);
+}
+
+// SIGTERM, SIGHUP (where the terminal is still there) and the program's end
+// each take the picture off.
+class KittyPicturesAtTheEnd : public TemporaryDirectoryTest {};
+
+TEST_F(KittyPicturesAtTheEnd, TheEndTakesThePictureOff) {
+  for (const int signal : {SIGTERM, SIGHUP, 0}) {
+    PtyTerminal terminal = Start({kAttributes, kKittyGraphics}, {"--picture", "all"});
+    ASSERT_FALSE(UntilKittyBands(terminal).empty()) << signal;
+    if (signal != 0) {
+      terminal.Signal(signal);
+    } else {
+      // A folder where the application file goes: the run ends in the error
+      // report once the title is passed, and the key after it ends the program.
+      std::filesystem::create_directory("BRINE.APP");
+      terminal.Send("\r");
+      terminal.ReadFor(seconds(2));
+      terminal.Send("x");
+    }
+    ASSERT_NE(terminal.ReadUntilExit(seconds(10)), -1) << signal;
+    const std::vector<KittyTransmission> images = KittyImages(terminal.output);
+    ASSERT_FALSE(images.empty());
+    EXPECT_NE(terminal.output.find(kKittyImageRemoval, images.back().image.at), std::string::npos) << signal;
+  }
+}
+
+// Whole, 1:1 over the page's 80x25 cells of 8x16 pixels, at the top left;
+// the cursor put back where it was.
+TEST(SixelPictures, TheBandsAreThePictureAtTheCellsSize) {
+  PtyTerminal terminal = Start({kSixelAttributes, kCellSize});
+  std::vector<DecodedImage> images;
+  for (int i = 0; i < 300 && (images.empty() || !ShowsBands(images.back())); ++i) {
+    terminal.ReadFor(std::chrono::milliseconds(100));
+    images = SixelImages(terminal.output);
+  }
+  ASSERT_FALSE(images.empty()) << "no sixel picture";
+  const DecodedImage& bands = images.back();
+  ASSERT_TRUE(ShowsBands(bands));
+  EXPECT_EQ(bands.width, 640);
+  const std::string before = terminal.output.substr(bands.at - 8, 8);
+  EXPECT_NE(before.find("\x1b" "7"), std::string::npos);
+  EXPECT_EQ(terminal.output.substr(terminal.output.find("\x1b\\", bands.at) + 2, 2), "\x1b" "8");
+  std::set<uint32_t> colours(bands.dots.begin(), bands.dots.end());
+  EXPECT_GT(colours.size(), 64u);
+  EXPECT_LE(colours.size(), 256u);
+}
+
+// The terminal's own cells, as without images: a terminal that shows none,
+// tmux (which answers for a terminal that may), or the user's choice.
+TEST(Pictures, CellsOnlyWhereNoImagesGo) {
+  struct Case {
+    const char* name;
+    std::vector<PtyTerminal::Answer> answers;
+    std::vector<std::string> arguments;
+  };
+  const std::vector<Case> cases = {
+      {"no images", {kAttributes}, {}},
+      {"tmux", {kAttributes, kKittyGraphics, kTmux}, {}},
+      {"sixel without a cell size", {kSixelAttributes}, {}},
+      {"cells asked", {kAttributes, kKittyGraphics, kCellSize}, {"--picture", "cells"}},
+  };
+  for (const Case& c : cases) {
+    PtyTerminal terminal = Start(c.answers, c.arguments);
+    ASSERT_TRUE(terminal.ReadUntil("P R O D U C T i O N S", seconds(30))) << c.name;
+    terminal.ReadFor(seconds(1));
+    EXPECT_EQ(terminal.output.find("\x1b_Ga=T"), std::string::npos) << c.name;
+    EXPECT_EQ(terminal.output.find(kSixelStart), std::string::npos) << c.name;
+    if (!c.arguments.empty()) {
+      EXPECT_EQ(terminal.output.find("\x1b_G"), std::string::npos) << "asked";
+    }
+  }
+}
+
+}  // namespace
