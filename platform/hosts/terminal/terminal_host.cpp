@@ -211,11 +211,13 @@ void TerminalHost::Redraw() {
   DrawWhole("");
 }
 
-// The screen cleared after bytes, and the page drawn whole.
+// The screen cleared after bytes, and the page drawn whole: in cells, and
+// the picture over them.
 void TerminalHost::DrawWhole(std::string bytes) {
   link_.renderer().Invalidate();
   bytes += "\x1b[0m\x1b[H\x1b[2J";
-  bytes += picture_ ? picture_->Whole() : link_.renderer().Render(link_.frame());
+  bytes += link_.renderer().Render(link_.frame());
+  if (picture_) bytes += picture_->Whole();
   link_.WriteAll(bytes);
 }
 
@@ -229,12 +231,16 @@ bool TerminalHost::PictureAsked() const {
 #endif
 }
 
-// The terminal's cursor is hidden: the picture shows the VGA's.
+// The terminal's cursor is hidden: the picture shows the VGA's. A terminal
+// that keeps its size in pixels to itself (xterm allows no window reports
+// by default) may still give it with its size in cells.
 void TerminalHost::StartPicture() {
 #ifdef BCV_TERMINAL_PICTURES
   if (!PictureAsked()) return;
   const winsize size = TerminalSizeOf(out_);
-  picture_ = PictureFor(link_.keys().replies(), size.ws_col, size.ws_row, AnsiLink::NowUs());
+  TerminalReplies replies = link_.keys().replies();
+  if (replies.textArea.width <= 0 || replies.textArea.height <= 0) replies.textArea = {size.ws_xpixel, size.ws_ypixel};
+  picture_ = PictureFor(replies, size.ws_col, size.ws_row, AnsiLink::NowUs());
   if (picture_) link_.WriteAll("\x1b[?25l");
 #endif
 }
@@ -249,10 +255,13 @@ void TerminalHost::EndPicture() {
   DrawWhole(std::move(removal));
 }
 
+// The first picture goes over the page drawn in cells, with the black
+// border beyond it.
 std::optional<std::string> TerminalHost::DrawnFrame(const Frame& frame) {
   if (!picture_) return std::nullopt;
   bandsSeen_ = bandsSeen_ || !frame.dacWrites.empty();
-  return picture_->Update(frame, AnsiLink::NowUs());
+  std::string bytes = std::exchange(pictureUnder_, false) ? link_.renderer().Render(frame) : "";
+  return bytes + picture_->Update(frame, AnsiLink::NowUs());
 }
 
 // A link too slow for 10 pictures a second has cells for the rest of the run.

@@ -77,6 +77,7 @@ class TerminalHost : public AnsiHost {
   TerminalDescription description_;
   PictureMode pictureMode_;
   std::unique_ptr<TerminalImage> picture_;  // none: cells
+  bool pictureUnder_ = true;                // the next picture goes over the page in cells
   bool bandsSeen_ = false;                  // a frame changed colours as it was drawn
   PicturePace picturePace_;
   // The host's clocks leave out the time the terminal was held too small.
