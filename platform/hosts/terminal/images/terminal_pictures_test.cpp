@@ -70,6 +70,7 @@ TEST(KittyPictures, TheBandsAreThePictureAndTheTitleIsCellsAgain) {
     EXPECT_NE(sent.keys.find("i=1994"), std::string::npos);
     EXPECT_NE(sent.keys.find("c=80,r=25"), std::string::npos);
   }
+  EXPECT_EQ(terminal.output.find(kKittyImageRemoval), std::string::npos) << "taken off on a fast link";
   terminal.Send("q");
   terminal.searchFrom = images.back().image.at;
   ASSERT_TRUE(terminal.ReadUntil(std::string(kTitleShown), seconds(10)));
@@ -77,6 +78,19 @@ TEST(KittyPictures, TheBandsAreThePictureAndTheTitleIsCellsAgain) {
   const size_t removed = terminal.output.find(kKittyImageRemoval, all.back().image.at);
   ASSERT_NE(removed, std::string::npos) << "the picture was not taken off";
   EXPECT_GT(terminal.output.find(std::string(kTitleShown), all.back().image.at), removed);
+}
+
+// A terminal that reads 100 KB a second takes a picture of the bands in
+// about 0.2 s: the bands go on in cells (half blocks) for the rest of the
+// intro, with no picture sent again.
+TEST(KittyPictures, OnASlowLinkTheBandsGoOnInCells) {
+  PtyTerminal terminal = Start({kAttributes, kKittyGraphics}, {}, 1000);
+  ASSERT_TRUE(terminal.ReadUntil(std::string(kKittyImageRemoval), seconds(30)));
+  const size_t removed = terminal.output.find(kKittyImageRemoval);
+  terminal.searchFrom = removed;
+  EXPECT_TRUE(terminal.ReadUntil("\u2580", seconds(10)) || terminal.ReadUntil("\u2584", seconds(1)));
+  terminal.ReadFor(seconds(2));
+  EXPECT_EQ(terminal.output.find("\x1b_Ga=T", removed), std::string::npos) << "a picture after the fall back";
 }
 
 // SIGTERM, SIGHUP (where the terminal is still there) and the program's end
