@@ -1,12 +1,10 @@
 #include "platform/hosts/terminal/images/kitty_image.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "platform/hosts/terminal/images/base64.h"
+#include "platform/hosts/terminal/images/zlib_stream.h"
 
 namespace {
 
@@ -18,21 +16,17 @@ const std::string kFirstChunk = "\x1b_Ga=T,i=1994,p=1,f=24,s=" + std::to_string(
                                 ",v=" + std::to_string(kPictureHeight) + ",o=z,c=" + std::to_string(kTextColumns) +
                                 ",r=" + std::to_string(kTextRows) + ",C=1,q=2,";
 
-// The fastest zlib level: the bands' scan lines are runs of one colour,
-// which it finds as well as the slower levels.
+// The picture's dots as 24-bit RGB, compressed.
 std::string Compressed(const Picture& picture) {
-  std::vector<uint8_t> dots;
-  dots.reserve(picture.size() * 3);
+  constexpr size_t kDotBytes = 3;
+  std::string dots;
+  dots.reserve(picture.size() * kDotBytes);
   for (const uint32_t dot : picture) {
-    dots.push_back(uint8_t(dot >> 16));
-    dots.push_back(uint8_t(dot >> 8));
-    dots.push_back(uint8_t(dot));
+    dots += char(dot >> 16);
+    dots += char(dot >> 8);
+    dots += char(dot);
   }
-  uLongf size = compressBound(uLong(dots.size()));
-  std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, dots.data(), uLong(dots.size()), Z_BEST_SPEED);
-  out.resize(size);
-  return out;
+  return ZlibStream(dots, kDotBytes, kDotBytes * kPictureWidth);
 }
 
 }  // namespace
