@@ -42,22 +42,24 @@ int ChangesDown(const DecodedImage& image, int x) {
 }
 bool ShowsBands(const DecodedImage& image) { return ChangesDown(image, 4) > 2 * kTextRows; }
 
+// The last picture whole in the output (the ones before it are not decoded:
+// a terminal that reads slowly would answer late and pace the program down).
+std::optional<DecodedImage> LastKittyImage(const std::string& output) {
+  const size_t last = output.rfind("\x1b_Ga=T");
+  const size_t before = last == std::string::npos || last == 0 ? last : output.rfind("\x1b_Ga=T", last - 1);
+  const std::vector<KittyTransmission> images = KittyImages(output.substr(before == std::string::npos ? 0 : before));
+  if (images.empty()) return std::nullopt;
+  return images.back().image;
+}
+
 // Reads until a kitty picture of the bands came; the pictures so far.
 std::vector<KittyTransmission> UntilKittyBands(PtyTerminal& terminal) {
   for (int i = 0; i < 300; ++i) {
     terminal.ReadFor(std::chrono::milliseconds(100));
-    std::vector<KittyTransmission> images = KittyImages(terminal.output);
-    if (!images.empty() && ShowsBands(images.back().image)) return images;
+    const std::optional<DecodedImage> last = LastKittyImage(terminal.output);
+    if (last && ShowsBands(*last)) return KittyImages(terminal.output);
   }
   return {};
-}
-
-std::vector<DecodedImage> SixelImages(const std::string& output) {
-  std::vector<DecodedImage> images;
-  for (size_t at = output.find(kSixelStart); at != std::string::npos; at = output.find(kSixelStart, at + 1)) {
-    if (std::optional<DecodedImage> image = SixelImageAt(output, at)) images.push_back(std::move(*image));
-  }
-  return images;
 }
 
 TEST(KittyPictures, TheBandsAreThePictureAndTheTitleIsCellsAgain) {
@@ -122,17 +124,19 @@ TEST_F(KittyPicturesAtTheEnd, TheEndTakesThePictureOff) {
 // the cursor put back where it was.
 TEST(SixelPictures, TheBandsAreThePictureAtTheCellsSize) {
   PtyTerminal terminal = Start({kSixelAttributes, kCellSize});
-  std::vector<DecodedImage> images;
-  for (int i = 0; i < 300 && (images.empty() || !ShowsBands(images.back())); ++i) {
+  std::optional<DecodedImage> last;
+  for (int i = 0; i < 300 && (!last || !ShowsBands(*last)); ++i) {
     terminal.ReadFor(std::chrono::milliseconds(100));
-    images = SixelImages(terminal.output);
+    const size_t start = terminal.output.rfind(kSixelStart);
+    const size_t before = start == std::string::npos || start == 0 ? start : terminal.output.rfind(kSixelStart, start - 1);
+    if (before != std::string::npos) last = SixelImageAt(terminal.output, before);
   }
-  ASSERT_FALSE(images.empty()) << "no sixel picture";
-  const DecodedImage& bands = images.back();
+  ASSERT_TRUE(last) << "no sixel picture";
+  const DecodedImage& bands = *last;
   ASSERT_TRUE(ShowsBands(bands));
   EXPECT_EQ(bands.width, 640);
-  const std::string before = terminal.output.substr(bands.at - 8, 8);
-  EXPECT_NE(before.find("\x1b" "7"), std::string::npos);
+  const std::string before = terminal.output.substr(bands.at - 12, 12);
+  EXPECT_NE(before.find("\x1b" "7\x1b["), std::string::npos);
   EXPECT_EQ(terminal.output.substr(terminal.output.find("\x1b\\", bands.at) + 2, 2), "\x1b" "8");
   std::set<uint32_t> colours(bands.dots.begin(), bands.dots.end());
   EXPECT_GT(colours.size(), 64u);
