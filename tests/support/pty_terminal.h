@@ -27,11 +27,11 @@ class PtyTerminal {
 
   // The environment's variables named are set as given (an empty value
   // unsets); bytesPerTick is what the terminal reads each 10 ms; the
-  // program gets arguments.
+  // program gets arguments; the terminal's size (in pixels too, where given).
   PtyTerminal(const char* binary, std::vector<std::pair<const char*, std::string>> environment,
-              std::vector<Answer> answers, size_t bytesPerTick, std::vector<std::string> arguments = {})
+              std::vector<Answer> answers, size_t bytesPerTick, std::vector<std::string> arguments = {},
+              winsize size = {30, 100, 0, 0})
       : answers_(std::move(answers)), bytesPerTick_(bytesPerTick) {
-    winsize size{30, 100, 0, 0};
     pid_ = forkpty(&fd_, nullptr, nullptr, &size);
     if (pid_ == 0) {
       for (const auto& [name, value] : environment) {

@@ -28,9 +28,9 @@ constexpr std::string_view kSixelStart = "\x1bP9;1q";
 constexpr std::string_view kTitleShown = "GENERATOR";
 
 PtyTerminal Start(std::vector<PtyTerminal::Answer> answers, std::vector<std::string> arguments = {},
-                  size_t bytesPerTick = 1 << 20) {
+                  size_t bytesPerTick = 1 << 20, winsize size = {30, 100, 0, 0}) {
   return PtyTerminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, std::move(answers),
-                     bytesPerTick, std::move(arguments));
+                     bytesPerTick, std::move(arguments), size);
 }
 
 // The colours down a column of the picture change more often than a cell
@@ -120,10 +120,8 @@ TEST_F(KittyPicturesAtTheEnd, TheEndTakesThePictureOff) {
   }
 }
 
-// Whole, 1:1 over the page's 80x25 cells of 8x16 pixels, at the top left;
-// the cursor put back where it was.
-TEST(SixelPictures, TheBandsAreThePictureAtTheCellsSize) {
-  PtyTerminal terminal = Start({kSixelAttributes, kCellSize});
+// The newest sixel picture of the bands, read for at most 30 s.
+std::optional<DecodedImage> UntilSixelBands(PtyTerminal& terminal) {
   std::optional<DecodedImage> last;
   for (int i = 0; i < 300 && (!last || !ShowsBands(*last)); ++i) {
     terminal.ReadFor(std::chrono::milliseconds(100));
@@ -131,6 +129,14 @@ TEST(SixelPictures, TheBandsAreThePictureAtTheCellsSize) {
     const size_t before = start == std::string::npos || start == 0 ? start : terminal.output.rfind(kSixelStart, start - 1);
     if (before != std::string::npos) last = SixelImageAt(terminal.output, before);
   }
+  return last;
+}
+
+// Whole, 1:1 over the page's 80x25 cells of 8x16 pixels, at the top left;
+// the cursor put back where it was.
+TEST(SixelPictures, TheBandsAreThePictureAtTheCellsSize) {
+  PtyTerminal terminal = Start({kSixelAttributes, kCellSize});
+  const std::optional<DecodedImage> last = UntilSixelBands(terminal);
   ASSERT_TRUE(last) << "no sixel picture";
   const DecodedImage& bands = *last;
   ASSERT_TRUE(ShowsBands(bands));
@@ -141,6 +147,18 @@ TEST(SixelPictures, TheBandsAreThePictureAtTheCellsSize) {
   std::set<uint32_t> colours(bands.dots.begin(), bands.dots.end());
   EXPECT_GT(colours.size(), 64u);
   EXPECT_LE(colours.size(), 256u);
+}
+
+// A terminal that makes no window reports (xterm by default) but gives the
+// kernel its size in pixels: 900x540 over 100x30 cells are cells of 9x18
+// (a picture of the rows that changed: whole rows).
+TEST(SixelPictures, TheCellSizeFromTheTerminalsSizeInPixels) {
+  PtyTerminal terminal = Start({kSixelAttributes}, {}, 1 << 20, {30, 100, 900, 540});
+  const std::optional<DecodedImage> bands = UntilSixelBands(terminal);
+  ASSERT_TRUE(bands) << "no sixel picture";
+  EXPECT_EQ(bands->width, 720);
+  EXPECT_EQ(bands->height % 18, 0);
+  EXPECT_LE(bands->height, 450);
 }
 
 // The terminal's own cells, as without images: a terminal that shows none,
