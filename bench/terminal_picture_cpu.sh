@@ -1,7 +1,8 @@
 #!/bin/bash
 # The colour bands as the VGA picture in real terminals on a virtual display
-# (Xvfb): kitty (kitty graphics) and xterm as a VT340 (sixel), each also with
-# --picture cells for comparison. For each: the CPU of the program and of the
+# (Xvfb): kitty (kitty graphics), xterm as a VT340 and foot (sixel; foot on
+# Wayland, in a weston window on the display), each also with --picture
+# cells for comparison. For each: the CPU of the program and of the
 # terminal during the bands, the bytes the program writes a second, and, from
 # a screenshot, how often the colour changes down one column of the page
 # (cells show at most two colours a row: 50 changes over the 25 rows).
@@ -16,7 +17,8 @@ work=$(mktemp -d)
 exec {displayfd}<> "$work/display"
 Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp 2> /dev/null &
 server=$!
-trap 'kill $server 2> /dev/null; rm -rf "$work"' EXIT
+compositor=
+trap 'kill $compositor $server 2> /dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(head -1 "$work/display")
 
@@ -63,4 +65,16 @@ if command -v xterm > /dev/null; then
   run "xterm vt340 picture" auto "${xterm_cmd[@]}"
   run "xterm vt340 cells" cells "${xterm_cmd[@]}"
 fi
-# foot draws on Wayland only: not on this X display.
+# foot draws on Wayland only: in weston, whose window is on the X display.
+if command -v foot > /dev/null && command -v weston > /dev/null; then
+  export XDG_RUNTIME_DIR=$work/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  weston --backend=x11-backend.so --width=1000 --height=640 --socket=bench --idle-time=0 > /dev/null 2>&1 &
+  compositor=$!
+  for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/bench" ] && break; sleep 0.1; done
+  sleep 1
+  export WAYLAND_DISPLAY=bench
+  foot_cmd=(foot -o font=monospace:size=10 -W 100x30)
+  run "foot picture" auto "${foot_cmd[@]}"
+  run "foot cells" cells "${foot_cmd[@]}"
+fi
