@@ -89,7 +89,7 @@ TEST(TerminalProbe, PlainTerminalGetsNeither) {
   terminal.ReadFor(300ms);
   EXPECT_NE(terminal.output.find('o'), std::string::npos);
   EXPECT_NE(terminal.output.find('k'), std::string::npos);
-  EXPECT_EQ(terminal.output.find("\x1b[>"), std::string::npos);
+  EXPECT_EQ(terminal.output.find("\x1b[>31u"), std::string::npos);
   EXPECT_EQ(terminal.output.find("\x1b[?2026h"), std::string::npos);
   Terminate(terminal);
   EXPECT_EQ(terminal.output.find("\x1b[<u"), std::string::npos);

@@ -39,6 +39,8 @@ struct PtyOptions {
   std::vector<std::pair<std::string, std::string>> environment = {};
   // Runs in the child last, before the program.
   std::function<void()> prepare = [] {};
+  // The text area in pixels, as a terminal tells the kernel (0: not told).
+  unsigned short xpixels = 0, ypixels = 0;
 };
 
 class ProgramOnTerminal {
@@ -54,7 +56,7 @@ class ProgramOnTerminal {
   ProgramOnTerminal(const PtyOptions& options, const Program& program)
       : ProgramOnTerminal(options, [&program]() -> int { Exec(program); }) {}
   ProgramOnTerminal(const PtyOptions& options, const std::function<int()>& run) {
-    winsize size{options.rows, options.cols, 0, 0};
+    winsize size{options.rows, options.cols, options.xpixels, options.ypixels};
     int side = -1;
     if (openpty(&fd_, &side, nullptr, nullptr, &size) != 0) return;
     fcntl(fd_, F_SETFD, FD_CLOEXEC);
