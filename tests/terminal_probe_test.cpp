@@ -150,7 +150,7 @@ TEST(TerminalProbe, PlainTerminalGetsNeither) {
   terminal.Run(300);
   EXPECT_NE(terminal.output.find('o'), std::string::npos);
   EXPECT_NE(terminal.output.find('k'), std::string::npos);
-  EXPECT_EQ(terminal.output.find("\x1b[>"), std::string::npos);
+  EXPECT_EQ(terminal.output.find("\x1b[>31u"), std::string::npos);
   EXPECT_EQ(terminal.output.find("\x1b[?2026h"), std::string::npos);
   terminal.Terminate();
   EXPECT_EQ(terminal.output.find("\x1b[<u"), std::string::npos);

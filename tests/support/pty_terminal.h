@@ -77,6 +77,9 @@ class PtyTerminal {
     ioctl(fd_, TIOCSWINSZ, &size);
   }
 
+  // Sends the program a signal.
+  void Signal(int signal) { kill(pid_, signal); }
+
   std::string output;
   size_t searchFrom = 0;
 

@@ -18,6 +18,10 @@ bool TerminalReplies::Take(const CsiSequence& csi) {
                                 [](int code, const auto& param) { return param[0] == code; });
     return true;
   }
+  if (csi.marker == '>' && csi.final == 'c') {
+    terminalKind = csi.Param(0, 0, 0);
+    return true;
+  }
   if (csi.marker != '?') return false;
   if (csi.final == 'u') {
     kittyKeyboard = true;

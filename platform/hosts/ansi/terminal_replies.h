@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/hosts/ansi/terminal_colours.h"
+
 // A control sequence (CSI) as the input decoder reads it.
 struct CsiSequence {
   static constexpr int kMaxParams = 6;
@@ -35,6 +37,8 @@ inline constexpr std::string_view kAskSynchronizedOutput = "\x1b[?2026$p";
 inline constexpr std::string_view kAskTrueColour = "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[m";
 // The primary device attributes, which every terminal answers.
 inline constexpr std::string_view kAskAttributes = "\x1b[c";
+// The secondary device attributes: the terminal's kind and version.
+inline constexpr std::string_view kAskSecondaryAttributes = "\x1b[>c";
 
 // Where the terminal reported its cursor (1-based).
 struct CursorReport {
@@ -50,10 +54,12 @@ struct TerminalReplies {
   bool trueColour = false;          // answered DECRQSS with the 24-bit background asked
   bool cterm = false;               // named itself CTerm (SyncTERM) in its device attributes
   std::optional<CursorReport> cursor;  // the last cursor position reported
+  int terminalKind = -1;               // the first number of the secondary device attributes
+  TerminalColours colours;             // the background and cursor colours answered
 
   // Notes what csi says where it is an answer (its parameters are marked
-  // with ?, or with = in CTerm's device attributes) and tells whether it was
-  // one; a key's sequence is none.
+  // with ?, with > in the secondary device attributes, or with = in CTerm's
+  // device attributes) and tells whether it was one; a key's sequence is none.
   bool Take(const CsiSequence& csi);
 };
 

@@ -34,6 +34,9 @@ constexpr std::string_view kKittyPush = "\x1b[>31u\x1b[?u";
 constexpr std::string_view kKittyPop = "\x1b[<u";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
+// mlterm names itself so in its secondary device attributes; after DECSCUSR
+// 3 or 4 (an underline) it draws no cursor at all.
+constexpr int kMltermKind = 24;
 
 std::string_view Environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
@@ -80,8 +83,11 @@ void TerminalHost::TakeOver() {
   capabilities.backgroundErase = description_.backgroundErase;
   capabilities.synchronizedOutput = replies.synchronizedOutput;
   capabilities.linuxConsoleCursor = linuxConsole_;
+  capabilities.cursorShapes = replies.terminalKind != kMltermKind;
   link_.renderer() = TerminalRenderer(capabilities);
   kittyKeyboard_ = replies.kittyKeyboard;
+  cursorShapes_ = capabilities.cursorShapes;
+  colours_ = replies.colours;
   link_.keys().SetKittyKeyboard(kittyKeyboard_);
   // Once the page is shown, the lines the shell writes after a signal's end
   // or stop go below it instead of over the form.
@@ -93,13 +99,18 @@ void TerminalHost::TakeOver() {
 }
 
 // Asks whether the terminal speaks the kitty keyboard protocol, knows
-// synchronized output and, where nothing else tells, keeps 24-bit colours;
-// the device attributes, which every terminal answers, come back last. Keys
-// typed meanwhile are kept.
+// synchronized output, what kind it is, its background and cursor colours
+// and, where nothing else tells, whether it keeps 24-bit colours; the device
+// attributes, which every terminal answers, come back last. Keys typed
+// meanwhile are kept. The Linux console is asked nothing: it would show the
+// questions it does not know as text.
 void TerminalHost::Probe() {
   const bool askColours = !linuxConsole_ && !ColourDepthWithoutAsking(description_, Environment);
   std::string ask;
-  if (!linuxConsole_) ask = std::string(kAskKittyFlags) + std::string(kAskSynchronizedOutput);
+  if (!linuxConsole_) {
+    ask = std::string(kAskKittyFlags) + std::string(kAskSynchronizedOutput) + std::string(kAskSecondaryAttributes) +
+          std::string(kAskColours);
+  }
   if (askColours) ask += kAskTrueColour;
   link_.keys().AwaitSettingAnswer(askColours);
   link_.AskAtStart(ask);
@@ -119,14 +130,20 @@ std::string TerminalHost::PageClearing() const {
 std::string TerminalHost::ResumeBytes() const {
   std::string bytes(kPasteOn);
   if (kittyKeyboard_) bytes += kKittyPush;
+  bytes += colours_.RunBytes();
   return bytes;
 }
 
+// A cursor shape never set is not reset either.
 std::string TerminalHost::RestoreBytes() const {
   std::string bytes = "\x1b[?2026l";
   if (kittyKeyboard_) bytes += kKittyPop;
   bytes += kPasteOff;
-  bytes += linuxConsole_ ? "\x1b[0m\x1b[?0c\x1b[?25h" : "\x1b[0m\x1b[0 q\x1b[?25h";
+  bytes += colours_.GiveBackBytes();
+  bytes += "\x1b[0m";
+  if (linuxConsole_) bytes += "\x1b[?0c";
+  if (!linuxConsole_ && cursorShapes_) bytes += "\x1b[0 q";
+  bytes += "\x1b[?25h";
   return bytes;
 }
 

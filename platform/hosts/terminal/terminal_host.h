@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/hosts/ansi/ansi_host.h"
+#include "platform/hosts/ansi/terminal_colours.h"
 #include "platform/hosts/terminal/terminfo_description.h"
 
 class TerminalHost : public AnsiHost {
@@ -51,6 +52,8 @@ class TerminalHost : public AnsiHost {
   termios saved_{}, raw_{};
   bool linuxConsole_ = false;
   bool kittyKeyboard_ = false;
+  bool cursorShapes_ = true;
+  TerminalColours colours_;  // the terminal's own, where it told them
   TerminalDescription description_;
   // The host's clocks leave out the time the terminal was held too small.
   int64_t heldUs_ = 0;
