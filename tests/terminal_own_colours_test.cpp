@@ -1,6 +1,7 @@
 // The built program on a pseudo-terminal that plays a terminal: the
 // terminal's background and cursor colours replaced for the run where it
-// answered the questions for them, and given back however the run ends;
+// answered the questions for them (the cursor's also in urxvt, which answers
+// none), and given back however the run ends;
 // the cursor's shape left alone in mlterm, which draws no underline cursor.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -34,6 +35,7 @@ TEST(TerminalOwnColours, SetWhereAnsweredAndGivenBackOnEveryWayOut) {
     const char* what;
     std::string background, cursor;  // the answers; empty: none
     std::string backgroundGivenBack, cursorGivenBack;
+    std::string kind = "";  // the answer to the secondary device attributes
   };
   const std::string white = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
   const Case cases[] = {
@@ -42,6 +44,7 @@ TEST(TerminalOwnColours, SetWhereAnsweredAndGivenBackOnEveryWayOut) {
       {"the background alone", "\x1b]11;rgb:fe/fd/fc\x1b\\", "", "\x1b]11;rgb:fe/fd/fc\x1b\\\x1b]111\x1b\\", ""},
       {"neither", "", "", "", ""},
       {"colours in forms not taken", "\x1b]11;#ffffff\x1b\\", "\x1b]12;rgb:00/00/00/00\x1b\\", "", ""},
+      {"urxvt, which tells none", "", "", "", "\x1b]112\a", "\x1b[>85;95;0c"},
   };
   const struct {
     const char* how;
@@ -53,6 +56,7 @@ TEST(TerminalOwnColours, SetWhereAnsweredAndGivenBackOnEveryWayOut) {
       std::vector<PtyTerminal::Answer> answers = {{"\x1b[c", "\x1b[?62;22c"}};
       if (!c.background.empty()) answers.insert(answers.begin(), {kAskBackground, c.background});
       if (!c.cursor.empty()) answers.insert(answers.begin(), {kAskCursor, c.cursor});
+      if (!c.kind.empty()) answers.insert(answers.begin(), {"\x1b[>c", c.kind});
       PtyTerminal terminal(BCV_APP_BINARY, Environment(), answers, 1 << 20);
       // Taken over: the keyboard's modes and the run's colours set, the page cleared.
       ASSERT_TRUE(terminal.ReadUntil("\x1b[?2004h", seconds(10)));

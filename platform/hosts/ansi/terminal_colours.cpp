@@ -41,13 +41,17 @@ void TerminalColours::Take(std::string_view text) {
 std::string TerminalColours::RunBytes() const {
   std::string bytes;
   if (!background.empty()) bytes += Osc(std::string(kBackground) + std::string(kRunBackground));
-  if (!cursor.empty()) bytes += Osc(std::string(kCursor) + std::string(kRunCursor));
+  if (!cursor.empty() || cursorUntold) bytes += Osc(std::string(kCursor) + std::string(kRunCursor));
   return bytes;
 }
 
 std::string TerminalColours::GiveBackBytes() const {
   std::string bytes;
   if (!background.empty()) bytes += Osc(std::string(kBackground) + background) + Osc("111");
-  if (!cursor.empty()) bytes += Osc(std::string(kCursor) + cursor) + Osc("112");
+  if (!cursor.empty()) {
+    bytes += Osc(std::string(kCursor) + cursor) + Osc("112");
+  } else if (cursorUntold) {
+    bytes += "\x1b]112\a";
+  }
   return bytes;
 }

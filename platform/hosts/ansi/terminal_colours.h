@@ -15,6 +15,10 @@ struct TerminalColours {
   // The colours the terminal answered with, as it wrote them ("rgb:ffff/ffff/ffff");
   // empty where it did not answer.
   std::string background, cursor;
+  // The cursor is set for the run although the terminal told no colour
+  // (urxvt answers no colour question, and without a colour of its own draws
+  // the cursor in the theme's foreground): at the end only the reset follows.
+  bool cursorUntold = false;
 
   // Notes the text of an OSC answer (between "Esc ]" and its terminator)
   // where it is one of the two colours in the form "rgb:" and hex digits;
@@ -24,5 +28,7 @@ struct TerminalColours {
   std::string RunBytes() const;
   // The terminal's own colours again: the colour it answered, for terminals
   // that set colours but cannot reset them, then the reset to its default.
+  // The reset of a cursor colour untold ends with BEL: urxvt, which knows no
+  // reset, shows the backslash of an ST after an OSC it does not know.
   std::string GiveBackBytes() const;
 };

@@ -42,8 +42,8 @@ TEST(TerminalColours, TakenFromTheAnswersInTheirOneForm) {
   }
 }
 
-// The run's colours only for those answered; given back as answered, then
-// reset to the terminal's default (for terminals that do not reset).
+// The run's colours only for those answered (or the cursor's untold, in
+// urxvt); given back as answered, then reset to the terminal's default.
 TEST(TerminalColours, SetAndGivenBackForTheColoursAnswered) {
   TerminalColours none;
   EXPECT_EQ(none.RunBytes(), "");
@@ -55,6 +55,10 @@ TEST(TerminalColours, SetAndGivenBackForTheColoursAnswered) {
   TerminalColours cursorOnly{"", "rgb:ff/00/00"};
   EXPECT_EQ(cursorOnly.RunBytes(), "\x1b]12;rgb:aa/aa/aa\x1b\\");
   EXPECT_EQ(cursorOnly.GiveBackBytes(), "\x1b]12;rgb:ff/00/00\x1b\\\x1b]112\x1b\\");
+  TerminalColours untold;
+  untold.cursorUntold = true;
+  EXPECT_EQ(untold.RunBytes(), "\x1b]12;rgb:aa/aa/aa\x1b\\");
+  EXPECT_EQ(untold.GiveBackBytes(), "\x1b]112\a");
 }
 
 // The secondary device attributes name the terminal's kind; they are no key.

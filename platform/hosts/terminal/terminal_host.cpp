@@ -37,6 +37,9 @@ constexpr std::string_view kPasteOff = "\x1b[?2004l";
 // mlterm names itself so in its secondary device attributes; after DECSCUSR
 // 3 or 4 (an underline) it draws no cursor at all.
 constexpr int kMltermKind = 24;
+// urxvt names itself so ('U'); it answers no colour question but takes a
+// cursor colour.
+constexpr int kUrxvtKind = 85;
 
 std::string_view Environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
@@ -88,6 +91,7 @@ void TerminalHost::TakeOver() {
   kittyKeyboard_ = replies.kittyKeyboard;
   cursorShapes_ = capabilities.cursorShapes;
   colours_ = replies.colours;
+  colours_.cursorUntold = replies.terminalKind == kUrxvtKind && colours_.cursor.empty();
   link_.keys().SetKittyKeyboard(kittyKeyboard_);
   // Once the page is shown, the lines the shell writes after a signal's end
   // or stop go below it instead of over the form.
