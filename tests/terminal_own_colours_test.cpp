@@ -39,9 +39,10 @@ TEST(TerminalOwnColours, SetWhereAnsweredAndGivenBackOnEveryWayOut) {
   };
   const std::string white = "\x1b]11;rgb:ffff/ffff/ffff\x1b\\";
   const Case cases[] = {
-      {"both, one ended by BEL", white, "\x1b]12;rgb:0000/0000/0000\a",
-       white + "\x1b]111\x1b\\", "\x1b]12;rgb:0000/0000/0000\x1b\\\x1b]112\x1b\\"},
-      {"the background alone", "\x1b]11;rgb:fe/fd/fc\x1b\\", "", "\x1b]11;rgb:fe/fd/fc\x1b\\\x1b]111\x1b\\", ""},
+      {"both, one ended by BEL", white, "\x1b]12;rgb:0000/0000/0000\a", white + "\x1b]111\x1b\\",
+       "\x1b]12;rgb:0000/0000/0000\x1b\\\x1b]112\x1b\\"},
+      {"the background alone", "\x1b]11;rgb:fe/fd/fc\x1b\\", "", "\x1b]11;rgb:fe/fd/fc\x1b\\\x1b]111\x1b\\",
+       ""},
       {"neither", "", "", "", ""},
       {"colours in forms not taken", "\x1b]11;#ffffff\x1b\\", "\x1b]12;rgb:00/00/00/00\x1b\\", "", ""},
       {"urxvt, which tells none", "", "", "", "\x1b]112\a", "\x1b[>85;95;0c"},
@@ -96,8 +97,8 @@ TEST(TerminalOwnColours, SetWhereAnsweredAndGivenBackOnEveryWayOut) {
 // gets no cursor shape, ever; another terminal gets the underline the intro
 // starts with, and its own shape back at the end.
 TEST(TerminalCursorShape, NoneForMltermOneElsewhere) {
-  for (const auto& [kind, shapes] : {std::pair{"\x1b[>24;279;0c", false}, std::pair{"\x1b[>41;390;0c", true},
-                                     std::pair{"", true}}) {
+  for (const auto& [kind, shapes] :
+       {std::pair{"\x1b[>24;279;0c", false}, std::pair{"\x1b[>41;390;0c", true}, std::pair{"", true}}) {
     SCOPED_TRACE(kind);
     std::vector<PtyTerminal::Answer> answers = {{"\x1b[c", "\x1b[?62;22c"}};
     if (*kind) answers.insert(answers.begin(), {"\x1b[>c", kind});

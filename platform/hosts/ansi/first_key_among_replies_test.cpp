@@ -23,15 +23,15 @@ TEST(FirstKeyAmongReplies, TheKeyAsItselfWhereverTheReadsSplit) {
   // The answers to the questions at the start and after frames, as
   // terminals and tmux send them.
   const std::vector<std::string> replies = {
-      "\x1b[?1;2c",                          // device attributes (tmux)
-      "\x1b[?62;22c",                        // device attributes
-      "\x1b[>84;0;0c",                       // secondary device attributes (tmux)
-      "\x1b[?0u",                            // kitty keyboard flags
-      "\x1b[?2026;2$y",                      // synchronized output known
-      "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",    // background colour
-      "\x1b]12;rgb:0000/0000/0000\a",        // cursor colour
-      "\x1bP1$r0;48:2::1:2:3m\x1b\\",        // the setting asked (24-bit colour)
-      "\x1bP0$r\x1b\\",                      // no such setting
+      "\x1b[?1;2c",                        // device attributes (tmux)
+      "\x1b[?62;22c",                      // device attributes
+      "\x1b[>84;0;0c",                     // secondary device attributes (tmux)
+      "\x1b[?0u",                          // kitty keyboard flags
+      "\x1b[?2026;2$y",                    // synchronized output known
+      "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",  // background colour
+      "\x1b]12;rgb:0000/0000/0000\a",      // cursor colour
+      "\x1bP1$r0;48:2::1:2:3m\x1b\\",      // the setting asked (24-bit colour)
+      "\x1bP0$r\x1b\\",                    // no such setting
   };
   constexpr uint16_t kLowerQ = 0x1071;
   constexpr int64_t kWithinPauseUs = TerminalInput::kEscTimeoutUs / 2;

@@ -14,9 +14,10 @@ bool IsRgbColour(std::string_view colour) {
   if (!colour.starts_with("rgb:")) return false;
   colour.remove_prefix(4);
   for (int group = 0; group < 3; ++group) {
-    const size_t digits = size_t(std::find_if(colour.begin(), colour.end(),
-                                              [](char c) { return !std::isxdigit(static_cast<unsigned char>(c)); }) -
-                                 colour.begin());
+    const size_t digits =
+        size_t(std::find_if(colour.begin(), colour.end(),
+                            [](char c) { return !std::isxdigit(static_cast<unsigned char>(c)); }) -
+               colour.begin());
     if (digits < 1 || digits > 4) return false;
     colour.remove_prefix(digits);
     if (group < 2) {

@@ -24,7 +24,8 @@ struct TerminalColours {
   // where it is one of the two colours in the form "rgb:" and hex digits;
   // anything else is left alone.
   void Take(std::string_view text);
-  // The colours for the run, for those the terminal answered.
+  // The colours for the run: those the terminal answered, and the cursor's
+  // where untold.
   std::string RunBytes() const;
   // The terminal's own colours again: the colour it answered, for terminals
   // that set colours but cannot reset them, then the reset to its default.

@@ -17,8 +17,8 @@ TEST(TerminalColours, TakenFromTheAnswersInTheirOneForm) {
     std::string background, cursor;
     std::string nextRead = "";
   } cases[] = {
-      {"both, ended by ST and BEL", "\x1b]11;rgb:ffff/fefe/0000\x1b\\\x1b]12;rgb:0/00/000\a", "rgb:ffff/fefe/0000",
-       "rgb:0/00/000"},
+      {"both, ended by ST and BEL", "\x1b]11;rgb:ffff/fefe/0000\x1b\\\x1b]12;rgb:0/00/000\a",
+       "rgb:ffff/fefe/0000", "rgb:0/00/000"},
       {"split between reads", "\x1b]11;rgb:12/34", "rgb:12/34/56", "", "/56\x1b\\"},
       {"the foreground is not asked", "\x1b]10;rgb:ff/ff/ff\x1b\\", "", ""},
       {"a name", "\x1b]11;white\x1b\\", "", ""},

@@ -112,8 +112,8 @@ void TerminalHost::Probe() {
   const bool askColours = !linuxConsole_ && !ColourDepthWithoutAsking(description_, Environment);
   std::string ask;
   if (!linuxConsole_) {
-    ask = std::string(kAskKittyFlags) + std::string(kAskSynchronizedOutput) + std::string(kAskSecondaryAttributes) +
-          std::string(kAskColours);
+    ask = std::string(kAskKittyFlags) + std::string(kAskSynchronizedOutput) +
+          std::string(kAskSecondaryAttributes) + std::string(kAskColours);
   }
   if (askColours) ask += kAskTrueColour;
   link_.keys().AwaitSettingAnswer(askColours);
