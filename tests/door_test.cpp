@@ -98,7 +98,7 @@ WholeRunKeys WholeRun() {
 // The probes a BBS terminal prints as text, and UTF-8 of the box lines and
 // blocks (U+2500..U+25FF) that the screens are made of.
 void ExpectNothingABbsTerminalPrints(const std::string& wire) {
-  for (const char* never : {"\x1b[?u", "\x1b[>", "\x1bP$q", "\x1b[?1049", "\x1b[?2004", "\x1b[?2026", " q",
+  for (const char* never : {"\x1b[?u", "\x1b[>", "\x1bP$q", "\x1b]", "\x1b[?1049", "\x1b[?2004", "\x1b[?2026", " q",
                             "\xe2\x94", "\xe2\x95", "\xe2\x96", "\xe2\x97"}) {
     EXPECT_EQ(wire.find(never), std::string::npos) << "sent: " << never;
   }

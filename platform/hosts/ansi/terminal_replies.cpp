@@ -19,7 +19,7 @@ bool TerminalReplies::Take(const CsiSequence& csi) {
     return true;
   }
   if (csi.marker == '>' && csi.final == 'c') {
-    terminalType = csi.Param(0, 0, 0);
+    terminalKind = csi.Param(0, 0, 0);
     return true;
   }
   if (csi.marker == 0 && csi.final == 't') return TakeWindowReport(csi);
@@ -52,7 +52,7 @@ bool TerminalReplies::TakeWindowReport(const CsiSequence& csi) {
 }
 
 // tmux names itself T (84) in its secondary device attributes, screen S (83).
-bool TerminalReplies::Multiplexer() const { return terminalType == 'T' || terminalType == 'S'; }
+bool TerminalReplies::Multiplexer() const { return terminalKind == 'T' || terminalKind == 'S'; }
 
 bool IsCursorPositionReport(const CsiSequence& csi) {
   constexpr int kMostModifiers = 16;  // 1 + Shift, Alt, Ctrl and Meta

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/hosts/ansi/terminal_colours.h"
+
 // A control sequence (CSI) as the input decoder reads it.
 struct CsiSequence {
   static constexpr int kMaxParams = 16;  // a device attributes answer lists many
@@ -35,13 +37,14 @@ inline constexpr std::string_view kAskSynchronizedOutput = "\x1b[?2026$p";
 inline constexpr std::string_view kAskTrueColour = "\x1b[48;2;1;2;3m\x1bP$qm\x1b\\\x1b[m";
 // The primary device attributes, which every terminal answers.
 inline constexpr std::string_view kAskAttributes = "\x1b[c";
-// What a terminal that may show images is asked: the secondary device
-// attributes (tmux and screen name themselves there); whether it shows kitty
-// graphics (a query for a 1x1 image, which it answers OK without keeping it);
-// as many sixel colour registers as a picture of the bands wants (xterm
-// starts with 16); its cell size in pixels, and its text area's.
+// The secondary device attributes: the terminal's kind and version (tmux and
+// screen name themselves there).
+inline constexpr std::string_view kAskSecondaryAttributes = "\x1b[>c";
+// What a terminal that may show images is asked besides: whether it shows
+// kitty graphics (a query for a 1x1 image, which it answers OK without
+// keeping it); as many sixel colour registers as a picture of the bands
+// wants (xterm starts with 16); its cell size in pixels, and its text area's.
 inline constexpr std::string_view kAskImages =
-    "\x1b[>c"
     "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
     "\x1b[?1;3;256S"
     "\x1b[16t\x1b[14t";
@@ -68,16 +71,17 @@ struct TerminalReplies {
   std::optional<CursorReport> cursor;  // the last cursor position reported
   bool sixel = false;               // attribute 4 in its device attributes
   bool kittyGraphics = false;       // answered the kitty graphics query OK
-  int terminalType = -1;            // the first of its secondary device attributes
+  int terminalKind = -1;            // the first number of the secondary device attributes
   int sixelRegisters = 0;           // the sixel colour registers it reported; 0 unknown
   Pixels cell, textArea;            // as it reported them; 0 unknown
+  TerminalColours colours;          // the background and cursor colours answered
 
   // A terminal multiplexer (tmux, screen), which passes no images reliably.
   bool Multiplexer() const;
 
   // Notes what csi says where it is an answer (its parameters are marked
-  // with ?, or with = in CTerm's device attributes) and tells whether it was
-  // one; a key's sequence is none.
+  // with ?, with > in the secondary device attributes, or with = in CTerm's
+  // device attributes) and tells whether it was one; a key's sequence is none.
   bool Take(const CsiSequence& csi);
 
  private:

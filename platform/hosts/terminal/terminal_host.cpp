@@ -38,6 +38,12 @@ constexpr std::string_view kKittyPush = "\x1b[>31u\x1b[?u";
 constexpr std::string_view kKittyPop = "\x1b[<u";
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
+// mlterm names itself so in its secondary device attributes; after DECSCUSR
+// 3 or 4 (an underline) it draws no cursor at all.
+constexpr int kMltermKind = 24;
+// urxvt names itself so ('U'); it answers no colour question but takes a
+// cursor colour.
+constexpr int kUrxvtKind = 85;
 
 std::string_view Environment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
@@ -85,8 +91,12 @@ void TerminalHost::TakeOver() {
   capabilities.backgroundErase = description_.backgroundErase;
   capabilities.synchronizedOutput = replies.synchronizedOutput;
   capabilities.linuxConsoleCursor = linuxConsole_;
+  capabilities.cursorShapes = replies.terminalKind != kMltermKind;
   link_.renderer() = TerminalRenderer(capabilities);
   kittyKeyboard_ = replies.kittyKeyboard;
+  cursorShapes_ = capabilities.cursorShapes;
+  colours_ = replies.colours;
+  colours_.cursorUntold = replies.terminalKind == kUrxvtKind && colours_.cursor.empty();
   link_.keys().SetKittyKeyboard(kittyKeyboard_);
   StartPicture();
   InstallRestore();
@@ -103,13 +113,18 @@ void TerminalHost::InstallRestore() {
 }
 
 // Asks whether the terminal speaks the kitty keyboard protocol, knows
-// synchronized output and, where nothing else tells, keeps 24-bit colours;
-// the device attributes, which every terminal answers, come back last. Keys
-// typed meanwhile are kept.
+// synchronized output, what kind it is, its background and cursor colours
+// and, where nothing else tells, whether it keeps 24-bit colours; the device
+// attributes, which every terminal answers, come back last. Keys typed
+// meanwhile are kept. The Linux console is asked nothing: it would show the
+// questions it does not know as text.
 void TerminalHost::Probe() {
   const bool askColours = !linuxConsole_ && !ColourDepthWithoutAsking(description_, Environment);
   std::string ask;
-  if (!linuxConsole_) ask = std::string(kAskKittyFlags) + std::string(kAskSynchronizedOutput);
+  if (!linuxConsole_) {
+    ask = std::string(kAskKittyFlags) + std::string(kAskSynchronizedOutput) +
+          std::string(kAskSecondaryAttributes) + std::string(kAskColours);
+  }
   if (askColours) ask += kAskTrueColour;
   if (PictureAsked()) ask += kAskImages;
   link_.keys().AwaitSettingAnswer(askColours);
@@ -130,15 +145,21 @@ std::string TerminalHost::PageClearing() const {
 std::string TerminalHost::ResumeBytes() const {
   std::string bytes(kPasteOn);
   if (kittyKeyboard_) bytes += kKittyPush;
+  bytes += colours_.RunBytes();
   return bytes;
 }
 
+// A cursor shape never set is not reset either.
 std::string TerminalHost::RestoreBytes() const {
   std::string bytes = "\x1b[?2026l";
   if (picture_) bytes += picture_->Removal();
   if (kittyKeyboard_) bytes += kKittyPop;
   bytes += kPasteOff;
-  bytes += linuxConsole_ ? "\x1b[0m\x1b[?0c\x1b[?25h" : "\x1b[0m\x1b[0 q\x1b[?25h";
+  bytes += colours_.GiveBackBytes();
+  bytes += "\x1b[0m";
+  if (linuxConsole_) bytes += "\x1b[?0c";
+  if (!linuxConsole_ && cursorShapes_) bytes += "\x1b[0 q";
+  bytes += "\x1b[?25h";
   return bytes;
 }
 

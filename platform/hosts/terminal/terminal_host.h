@@ -14,6 +14,7 @@
 #include "platform/hosts/ansi/ansi_host.h"
 #include "platform/hosts/terminal/picture_pace.h"
 #include "platform/hosts/terminal/terminal_image.h"
+#include "platform/hosts/ansi/terminal_colours.h"
 #include "platform/hosts/terminal/terminfo_description.h"
 
 // Where the terminal shows images, what is shown as the VGA picture dot by
@@ -74,6 +75,8 @@ class TerminalHost : public AnsiHost {
   termios saved_{}, raw_{};
   bool linuxConsole_ = false;
   bool kittyKeyboard_ = false;
+  bool cursorShapes_ = true;
+  TerminalColours colours_;  // the terminal's own, where it told them
   TerminalDescription description_;
   PictureMode pictureMode_;
   std::unique_ptr<TerminalImage> picture_;  // none: cells

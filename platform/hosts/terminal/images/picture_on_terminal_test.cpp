@@ -105,9 +105,9 @@ TEST(ChooseImage, FromTheTerminalsAnswers) {
   TerminalReplies kitty;
   kitty.kittyGraphics = true;
   TerminalReplies tmux = kitty;
-  tmux.terminalType = 'T';
+  tmux.terminalKind = 'T';
   TerminalReplies screen = kitty;
-  screen.terminalType = 'S';
+  screen.terminalKind = 'S';
   TerminalReplies sixel;
   sixel.sixel = true;
   sixel.cell = {10, 20};
