@@ -89,7 +89,7 @@ TEST(ProgramPath, IsTheFullPathOfTheExecutable) {
   const std::string path = ProgramPath();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.front(), '/');
-  EXPECT_NE(path.find("bcv_tests"), std::string::npos);
+  EXPECT_NE(path.find("bcv_dos_tests"), std::string::npos);
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ constexpr int64_t kPortReadNs = 1000;
 constexpr int64_t kPortWriteNs = 750;
 // Attribute blink toggles every 16 frames.
 constexpr int kFramesPerBlinkPhase = 16;
+// The cursor, where a picture shows it, toggles every 8.
+constexpr int kFramesPerCursorPhase = 8;
 
 constexpr uint16_t kEquipmentColour80 = 0x0021;  // one floppy, 80x25 colour start mode
 constexpr uint8_t kPort60AfterEnter = 0x9C;      // Enter released: as after the command line

@@ -1,8 +1,6 @@
 #include "platform/hosts/web/web_host.h"
 
-#include <dirent.h>
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,17 +16,10 @@ double page_local_ms();
 void page_wait(double ms);
 bool page_hidden();
 void page_frame_changed();
-void page_keep_file(const char* name);
 void page_beep();
 }
 
 namespace {
-
-constexpr int64_t kCursorPhaseUs = kFrameNs * 8 / 1000;  // the cursor blinks every 8 frames
-// The program writes a line of the application file after a key and before
-// it next waits for input; the files are looked at then, and at least this
-// often.
-constexpr int64_t kKeepIntervalUs = 1'000'000;
 
 // The dot 0x00RRGGBB as the canvas's bytes R, G, B, A in memory.
 uint32_t RgbaOf(uint32_t dot) {
@@ -37,23 +28,21 @@ uint32_t RgbaOf(uint32_t dot) {
 
 }  // namespace
 
-WebHost::WebHost() : startUs_(NowUs()) { KeepWrittenFiles(); }
+WebHost::WebHost() : screen_(NowUs()), keptFiles_(NowUs()) {}
 
 // ---- Time ----
 
 // The page's monotonic clock, stopped while the page is hidden.
 int64_t WebHost::NowUs() { return int64_t(std::llround(page_now_ms() * 1000.0)); }
 
-int64_t WebHost::LocalTimeUs() {
-  return int64_t(std::llround(page_local_ms() * 1000.0));
-}
+int64_t WebHost::LocalTimeUs() { return int64_t(std::llround(page_local_ms() * 1000.0)); }
 
 // ---- Waiting and input ----
 
 // Keeps what the program wrote, then yields to the page until the deadline
 // or a key. A hidden page holds the run here: its clock stands still.
-void WebHost::WaitUntil(int64_t deadlineUs, WaitKind kind) {
-  if ((kind == WaitKind::Input && keysSinceKept_) || NowUs() - keptUs_ >= kKeepIntervalUs) KeepWrittenFiles();
+void WebHost::WaitUntil(int64_t deadlineUs, WaitKind) {
+  keptFiles_.AtWait(NowUs());
   while (keyboard_.Empty()) {
     const int64_t now = NowUs();
     if (deadlineUs <= now && !page_hidden()) return;
@@ -63,58 +52,26 @@ void WebHost::WaitUntil(int64_t deadlineUs, WaitKind kind) {
 
 std::optional<KeyEvent> WebHost::PollKey() {
   std::optional<KeyEvent> event = keyboard_.Next();
-  keysSinceKept_ = keysSinceKept_ || event.has_value();
+  if (event) keptFiles_.KeyTaken();
   return event;
 }
 
-// Every regular file of the current folder that changed since it was last
-// kept goes to the page's storage. The files there before the run are the
-// page's own.
-void WebHost::KeepWrittenFiles() {
-  DIR* folder = opendir(".");
-  if (folder == nullptr) return;
-  while (const dirent* entry = readdir(folder)) {
-    struct stat status {};
-    if (stat(entry->d_name, &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    const std::pair<int64_t, int64_t> stamp{
-        int64_t(status.st_size), int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-    auto [kept, added] = kept_.try_emplace(entry->d_name, stamp);
-    if (!added && kept->second == stamp) continue;
-    kept->second = stamp;
-    if (!added || scanned_) page_keep_file(entry->d_name);
-  }
-  closedir(folder);
-  scanned_ = true;
-  keysSinceKept_ = false;
-  keptUs_ = NowUs();
-}
+void WebHost::KeepWrittenFiles() { keptFiles_.Keep(NowUs()); }
 
 // ---- Output ----
 
 void WebHost::Present(const Frame& frame) {
-  if (frame == frame_) return;
-  frame_ = frame;
-  frameChanged_ = true;
-  page_frame_changed();
+  if (screen_.Present(frame)) page_frame_changed();
 }
 
 void WebHost::Beep() { page_beep(); }
 
-bool WebHost::CursorShown() const { return CursorLinesOf(frame_.cursorStart, frame_.cursorEnd).has_value(); }
-
-bool WebHost::CursorPhaseOn(int64_t nowUs) const { return (nowUs - startUs_) / kCursorPhaseUs % 2 == 0; }
-
-std::optional<int64_t> WebHost::NextBlinkUs(int64_t nowUs) const {
-  if (!CursorShown()) return std::nullopt;
-  return startUs_ + ((nowUs - startUs_) / kCursorPhaseUs + 1) * kCursorPhaseUs;
-}
-
 void WebHost::Draw(int64_t nowUs) {
-  const LineSpan lines = DrawChangedLines(nowUs);
+  const LineSpan lines = screen_.Draw(nowUs);
   viewRows_ = {};
   if (viewResized_) {
     ScaleView(0, viewHeight_);
-  } else if (lines.endLine > lines.firstLine && viewWidth_ > 0) {
+  } else if (!lines.empty() && viewWidth_ > 0) {
     const RowSpan rows = RowsShowing(kPictureHeight, viewHeight_, lines.firstLine, lines.endLine);
     ScaleView(rows.firstRow, rows.endRow);
   }
@@ -132,36 +89,13 @@ void WebHost::SetViewSize(int width, int height) {
 void WebHost::ScaleView(int firstRow, int endRow) {
   if (endRow <= firstRow) return;
   uint32_t* rows = view_.data() + size_t(firstRow) * size_t(viewWidth_);
-  ScaleSharp(shown_->data(), kPictureWidth, kPictureHeight, viewWidth_, viewHeight_, rows, viewWidth_, firstRow,
-             endRow);
+  ScaleSharp(screen_.picture().data(), kPictureWidth, kPictureHeight, viewWidth_, viewHeight_, rows,
+             viewWidth_, firstRow, endRow);
   std::transform(rows, rows + size_t(endRow - firstRow) * size_t(viewWidth_), rows, RgbaOf);
   viewRows_ = {firstRow, endRow};
 }
 
-LineSpan WebHost::DrawChangedLines(int64_t nowUs) {
-  const bool cursorOn = CursorPhaseOn(nowUs);
-  const bool cursorChanged = CursorShown() && cursorOn != shownCursorOn_;
-  if (!frameChanged_ && !cursorChanged) return {};
-  int firstLine = 0, endLine = kPictureHeight;
-  if (!frameChanged_) {
-    firstLine = frame_.cursorRow * kGlyphLines;
-    endLine = firstLine + kGlyphLines;
-  }
-  DrawPicture(frame_, cursorOn, *dots_, firstLine, endLine);
-  frameChanged_ = false;
-  shownCursorOn_ = cursorOn;
-  auto lineChanged = [&](int y) {
-    const auto line = dots_->begin() + y * kPictureWidth;
-    return !std::equal(line, line + kPictureWidth, shown_->begin() + y * kPictureWidth);
-  };
-  while (firstLine < endLine && !lineChanged(firstLine)) ++firstLine;
-  while (endLine > firstLine && !lineChanged(endLine - 1)) --endLine;
-  const auto from = dots_->begin() + firstLine * kPictureWidth, to = dots_->begin() + endLine * kPictureWidth;
-  std::copy(from, to, shown_->begin() + firstLine * kPictureWidth);
-  return {firstLine, endLine};
-}
-
 const uint32_t* WebHost::Rgba() {
-  std::transform(shown_->begin(), shown_->end(), rgba_->begin(), RgbaOf);
+  std::transform(screen_.picture().begin(), screen_.picture().end(), rgba_->begin(), RgbaOf);
   return rgba_->data();
 }

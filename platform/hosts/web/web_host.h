@@ -6,21 +6,14 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "platform/hosts/picture/vga_picture.h"
+#include "platform/hosts/picture/picture_screen.h"
 #include "platform/hosts/web/browser_keyboard.h"
+#include "platform/hosts/web/kept_files.h"
 #include "platform/machine/host.h"
-
-// The scan lines a draw changed, firstLine..endLine-1; none when equal.
-struct LineSpan {
-  int firstLine = 0, endLine = 0;
-};
 
 class WebHost : public Host {
  public:
@@ -37,13 +30,12 @@ class WebHost : public Host {
   // Hands the files the program wrote or changed to the page's storage.
   void KeepWrittenFiles();
 
-  // Draws the latest frame, or the cursor's row where only its blink phase
-  // changed, into the picture, and the rows of the view that show the lines
-  // whose dots changed (all of it after a change of size).
+  // Draws what changed into the picture, and the rows of the view that show
+  // the lines whose dots changed (all of it after a change of size).
   void Draw(int64_t nowUs);
   // When the picture next changes by itself: the cursor's next blink, if
   // it is shown.
-  std::optional<int64_t> NextBlinkUs(int64_t nowUs) const;
+  std::optional<int64_t> NextBlinkUs(int64_t nowUs) const { return screen_.NextBlinkUs(nowUs); }
   // The picture the view shows, as it stands: 720x400 dots of red, green,
   // blue and alpha bytes.
   const uint32_t* Rgba();
@@ -56,28 +48,14 @@ class WebHost : public Host {
   LineSpan ViewRowsDrawn() const { return viewRows_; }
 
  private:
-  // The lines whose dots changed.
-  LineSpan DrawChangedLines(int64_t nowUs);
   void ScaleView(int firstRow, int endRow);
-  bool CursorPhaseOn(int64_t nowUs) const;
-  bool CursorShown() const;
 
   BrowserKeyboard keyboard_;
-  Frame frame_{};
-  bool frameChanged_ = true;
-  bool shownCursorOn_ = false;
-  std::unique_ptr<Picture> dots_ = std::make_unique<Picture>();   // as last drawn
-  std::unique_ptr<Picture> shown_ = std::make_unique<Picture>();  // as the view shows it
-  std::unique_ptr<Picture> rgba_ = std::make_unique<Picture>();   // the same in the canvas's bytes, when asked
+  PictureScreen screen_;
+  std::unique_ptr<Picture> rgba_ = std::make_unique<Picture>();  // the same in the canvas's bytes, when asked
   std::vector<uint32_t> view_;
   int viewWidth_ = 0, viewHeight_ = 0;
   bool viewResized_ = false;
-  LineSpan viewRows_;
-  int64_t startUs_ = 0;
-  // The files of the current folder by name, as last kept: size and time
-  // of the last change.
-  std::map<std::string, std::pair<int64_t, int64_t>> kept_;
-  bool scanned_ = false;
-  int64_t keptUs_ = 0;  // when the files were last looked at
-  bool keysSinceKept_ = false;
+  LineSpan viewRows_;  // rows of the view
+  KeptFiles keptFiles_;
 };

@@ -7,17 +7,13 @@
 
 #include "platform/hosts/end_by_signal.h"
 #include "platform/hosts/host_clock.h"
-#include "platform/hosts/typed_text.h"
-#include "platform/hosts/window/picture_area.h"
 #include "platform/hosts/picture/sharp_scale.h"
-#include "platform/hosts/window/window_keys.h"
+#include "platform/hosts/window/picture_area.h"
 #include "platform/hosts/window/x11_display.h"
-#include "platform/machine/frame.h"
 
 namespace {
 
 constexpr int64_t kPumpIntervalUs = 1'000;  // PollKey looks at the event queue at most this often
-constexpr int64_t kCursorPhaseUs = kFrameNs * 8 / 1000;  // the cursor blinks every 8 frames
 
 bool Set(const char* name) {
   const char* value = std::getenv(name);
@@ -26,7 +22,7 @@ bool Set(const char* name) {
 
 }  // namespace
 
-WindowHost::WindowHost() : startUs_(MonotonicUs()) {}
+WindowHost::WindowHost() : screen_(MonotonicUs()) {}
 
 WindowHost::~WindowHost() { Close(); }
 
@@ -88,7 +84,7 @@ int64_t WindowHost::LocalTimeUs() { return LocalCivilUs(); }
 void WindowHost::WaitUntil(int64_t deadlineUs, WaitKind) {
   for (;;) {
     TakeEvents();
-    if (!events_.empty()) return;
+    if (!keyboard_.Empty()) return;
     Show();
     if (speaker_) speaker_->PauseWhenDone();
     const int64_t now = NowUs();
@@ -101,16 +97,13 @@ void WindowHost::WaitUntil(int64_t deadlineUs, WaitKind) {
 }
 
 std::optional<KeyEvent> WindowHost::PollKey() {
-  if (events_.empty()) {
+  if (keyboard_.Empty()) {
     const int64_t now = NowUs();
     if (now - lastPumpUs_ < kPumpIntervalUs) return std::nullopt;
     lastPumpUs_ = now;
     TakeEvents();
-    if (events_.empty()) return std::nullopt;
   }
-  const KeyEvent event = events_.front();
-  events_.pop_front();
-  return event;
+  return keyboard_.Next();
 }
 
 void WindowHost::TakeEvents() {
@@ -132,10 +125,10 @@ void WindowHost::Handle(const SDL_Event& event) {
       KeyDown(event.key);
       break;
     case SDL_KEYUP:
-      KeyUp(event.key);
+      keyboard_.KeyUp(event.key);
       break;
     case SDL_TEXTINPUT:
-      Text(event.text.text);
+      keyboard_.Text(event.text.text, SDL_GetModState());
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_MIDDLE) Paste(SDL_GetPrimarySelectionText());
@@ -146,59 +139,23 @@ void WindowHost::Handle(const SDL_Event& event) {
 }
 
 void WindowHost::KeyDown(const SDL_KeyboardEvent& key) {
-  const WindowKeyPress press = KeyPressOf(key.keysym.scancode, SDL_Keymod(key.keysym.mod));
-  pendingScan_ = press.action == KeyAction::AwaitCharacter ? press.event.scan : 0;
-  switch (press.action) {
-    case KeyAction::Press:
-      Emit(press.event);
+  switch (keyboard_.KeyDown(key)) {
+    case WindowKeyboard::Request::ToggleFullScreen:
+      ToggleFullScreen();
       break;
-    case KeyAction::ToggleFullScreen:
-      if (key.repeat == 0) ToggleFullScreen();
-      break;
-    case KeyAction::PasteClipboard:
+    case WindowKeyboard::Request::PasteClipboard:
       Paste(SDL_GetClipboardText());
       break;
-    case KeyAction::AwaitCharacter:
-    case KeyAction::Ignore:
+    case WindowKeyboard::Request::None:
       break;
   }
 }
 
-void WindowHost::KeyUp(const SDL_KeyboardEvent& key) {
-  if (const std::optional<KeyEvent> release = KeyReleaseOf(key.keysym.scancode, SDL_Keymod(key.keysym.mod)))
-    Emit(*release);
-}
-
-// The characters of the text input, by the rule for typed text. Each comes
-// as the press of the key that brought it.
-void WindowHost::Text(const char* utf8) {
-  const uint8_t flags = ShiftFlagsOf(SDL_GetModState());
-  TypedText text;
-  text.FeedUtf8(utf8);
-  for (const TextKey& key : text.Take()) {
-    KeyEvent event = PressOf(key, uint8_t(flags & ~(kCtrlFlag | kAltFlag)));
-    event.shiftFlags = flags;
-    if (pendingScan_ != 0) event.scan = pendingScan_;
-    Emit(event);
-  }
-  pendingScan_ = 0;
-}
-
-// A pasted text is typed as keys by the rule for typed text, with no
-// modifier held.
+// A pasted text (SDL's, freed here) is typed with the locks as they are now.
 void WindowHost::Paste(char* text) {
   if (text == nullptr) return;
-  TypedText paste;
-  paste.FeedUtf8(text);
+  keyboard_.Paste(text, SDL_GetModState());
   SDL_free(text);
-  for (const KeyEvent& event : PastedKeys(paste.Take())) Emit(event);
-}
-
-// A key's event carries the locks as they were at the key; typed and pasted
-// text those of now.
-void WindowHost::Emit(KeyEvent event) {
-  if (!event.lockFlags) event.lockFlags = LockFlagsOf(SDL_GetModState());
-  events_.push_back(event);
 }
 
 // Closing the window ends the program as a hangup ends it in a terminal: by
@@ -234,11 +191,7 @@ void WindowHost::ToggleFullScreen() {
 
 // ---- Output ----
 
-void WindowHost::Present(const Frame& frame) {
-  if (frame == frame_) return;
-  frame_ = frame;
-  frameChanged_ = true;
-}
+void WindowHost::Present(const Frame& frame) { screen_.Present(frame); }
 
 // The audio device opens at the first bell: a run without one needs none.
 void WindowHost::Beep() {
@@ -246,21 +199,11 @@ void WindowHost::Beep() {
   speaker_->Beep();
 }
 
-bool WindowHost::CursorShown() const {
-  return CursorLinesOf(frame_.cursorStart, frame_.cursorEnd).has_value();
-}
-
-bool WindowHost::CursorPhaseOn(int64_t nowUs) const { return (nowUs - startUs_) / kCursorPhaseUs % 2 == 0; }
-
-int64_t WindowHost::NextCursorToggleUs(int64_t nowUs) const {
-  return startUs_ + ((nowUs - startUs_) / kCursorPhaseUs + 1) * kCursorPhaseUs;
-}
-
-// When Show has something new to show: the latest frame at the display's
-// next refresh, else the cursor's next blink.
+// When Show has something new to show: at the display's next refresh once
+// the picture has changed, else at the cursor's next blink.
 int64_t WindowHost::NextShowUs(int64_t nowUs) const {
-  if (frameChanged_) return std::max(nowUs, nextShowUs_);
-  if (CursorShown()) return std::max(NextCursorToggleUs(nowUs), nextShowUs_);
+  if (screen_.Changed(nowUs)) return std::max(nowUs, nextShowUs_);
+  if (const std::optional<int64_t> blink = screen_.NextBlinkUs(nowUs)) return std::max(*blink, nextShowUs_);
   return INT64_MAX;
 }
 
@@ -271,60 +214,39 @@ void WindowHost::FollowDisplayRate() {
     displayFrameUs_ = 1'000'000 / mode.refresh_rate;
 }
 
-// Draws the latest frame when it, the window or the cursor's phase changed,
-// at most once a refresh of the display (the latest frame wins); a blink of
-// the cursor alone draws only the cursor's row again. Only the scan lines
-// whose dots changed are scaled and sent to the window.
+// Shows the picture when it or the window changed, at most once a refresh
+// of the display (the latest frame wins). Only the scan lines whose dots
+// changed are scaled and sent to the window.
 void WindowHost::Show() {
   const int64_t now = NowUs();
-  const bool cursorOn = CursorPhaseOn(now);
-  const bool cursorChanged = CursorShown() && cursorOn != shownCursorOn_;
-  if (!frameChanged_ && !windowChanged_ && !cursorChanged) return;
+  if (!screen_.Changed(now) && !windowChanged_) return;
   if (!windowChanged_ && now < nextShowUs_) return;
   nextShowUs_ = now + displayFrameUs_;
-  int firstLine = 0, endLine = kPictureHeight;
-  if (!frameChanged_) {
-    firstLine = frame_.cursorRow * kGlyphLines;
-    endLine = firstLine + kGlyphLines;
-  }
-  if (frameChanged_ || cursorChanged) DrawPicture(frame_, cursorOn, *dots_, firstLine, endLine);
-  shownCursorOn_ = cursorOn;
+  const LineSpan lines = screen_.Draw(now);
   const bool whole = windowChanged_;
-  frameChanged_ = windowChanged_ = false;
-  auto lineChanged = [&](int y) {
-    const auto line = dots_->begin() + y * kPictureWidth;
-    return !std::equal(line, line + kPictureWidth, onScreen_->begin() + y * kPictureWidth);
-  };
-  if (!whole) {
-    while (firstLine < endLine && !lineChanged(firstLine)) ++firstLine;
-    while (endLine > firstLine && !lineChanged(endLine - 1)) --endLine;
-    if (firstLine == endLine) return;
-  }
-  std::copy(dots_->begin() + firstLine * kPictureWidth, dots_->begin() + endLine * kPictureWidth,
-            onScreen_->begin() + firstLine * kPictureWidth);
-  Compose(firstLine, endLine, whole);
+  windowChanged_ = false;
+  if (whole || !lines.empty()) Compose(lines, whole);
 }
 
 // The picture at 4:3 in the window's surface, scaled sharp, with black bars;
-// only the rows that show scan lines firstLine..endLine-1 are scaled and
-// sent, unless the whole window is to be drawn again.
-void WindowHost::Compose(int firstLine, int endLine, bool whole) {
+// only the rows that show the scan lines are scaled and sent, unless the
+// whole window is to be drawn again.
+void WindowHost::Compose(LineSpan lines, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Area area = PictureAreaIn({surface->w, surface->h});
   if (whole) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    firstLine = 0;
-    endLine = kPictureHeight;
+    lines = {0, kPictureHeight};
   }
   const RowSpan rows = area.width > 0 && area.height > 0
-                           ? RowsShowing(kPictureHeight, area.height, firstLine, endLine)
+                           ? RowsShowing(kPictureHeight, area.height, lines.firstLine, lines.endLine)
                            : RowSpan{};
   const int height = rows.endRow - rows.firstRow;
   if (height > 0) {
     scaled_.resize(size_t(area.width) * size_t(height));
-    ScaleSharp(dots_->data(), kPictureWidth, kPictureHeight, area.width, area.height, scaled_.data(),
-               area.width, rows.firstRow, rows.endRow);
+    ScaleSharp(screen_.picture().data(), kPictureWidth, kPictureHeight, area.width, area.height,
+               scaled_.data(), area.width, rows.firstRow, rows.endRow);
     if (SDL_LockSurface(surface) == 0) {
       auto* at = static_cast<uint8_t*>(surface->pixels) + (area.y + rows.firstRow) * surface->pitch +
                  area.x * surface->format->BytesPerPixel;

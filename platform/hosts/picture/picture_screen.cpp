@@ -1,0 +1,61 @@
+#include "platform/hosts/picture/picture_screen.h"
+
+#include <algorithm>
+
+#include "platform/machine/machine.h"
+
+namespace {
+
+constexpr int64_t kCursorPhaseUs = kFrameNs * kFramesPerCursorPhase / 1000;
+
+}  // namespace
+
+bool PictureScreen::Present(const Frame& frame) {
+  if (frame == frame_) return false;
+  frame_ = frame;
+  frameChanged_ = true;
+  return true;
+}
+
+bool PictureScreen::CursorPhaseOn(int64_t nowUs) const {
+  return (nowUs - startUs_) / kCursorPhaseUs % 2 == 0;
+}
+
+// A cursor on a row below the picture blinks unseen.
+bool PictureScreen::CursorShown() const {
+  return frame_.cursorRow < kTextRows && CursorLinesOf(frame_.cursorStart, frame_.cursorEnd).has_value();
+}
+
+bool PictureScreen::Changed(int64_t nowUs) const {
+  return frameChanged_ || (CursorShown() && CursorPhaseOn(nowUs) != drawnCursorOn_);
+}
+
+std::optional<int64_t> PictureScreen::NextBlinkUs(int64_t nowUs) const {
+  if (!CursorShown()) return std::nullopt;
+  return startUs_ + ((nowUs - startUs_) / kCursorPhaseUs + 1) * kCursorPhaseUs;
+}
+
+// The lines drawn are then narrowed to those whose dots differ from the
+// picture, and only those are taken over.
+LineSpan PictureScreen::Draw(int64_t nowUs) {
+  if (!Changed(nowUs)) return {};
+  LineSpan lines{0, kPictureHeight};
+  if (!frameChanged_) {
+    lines.firstLine = frame_.cursorRow * kGlyphLines;
+    lines.endLine = lines.firstLine + kGlyphLines;
+  }
+  drawnCursorOn_ = CursorPhaseOn(nowUs);
+  frameChanged_ = false;
+  DrawPicture(frame_, drawnCursorOn_, *drawn_, lines.firstLine, lines.endLine);
+  auto lineChanged = [&](int y) {
+    const auto line = drawn_->begin() + y * kPictureWidth;
+    return !std::equal(line, line + kPictureWidth, picture_->begin() + y * kPictureWidth);
+  };
+  while (!lines.empty() && !lineChanged(lines.firstLine)) ++lines.firstLine;
+  while (!lines.empty() && !lineChanged(lines.endLine - 1)) --lines.endLine;
+  if (lines.empty()) return {};
+  std::copy(drawn_->begin() + lines.firstLine * kPictureWidth,
+            drawn_->begin() + lines.endLine * kPictureWidth,
+            picture_->begin() + lines.firstLine * kPictureWidth);
+  return lines;
+}

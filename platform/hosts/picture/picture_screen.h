@@ -1,0 +1,49 @@
+// What a picture host shows, apart from its platform: the machine's frames
+// and the time go in; the VGA picture, the scan lines a draw changed and the
+// cursor's blink come out. The window and the web page each scale the
+// picture and bring it to their display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/hosts/picture/vga_picture.h"
+#include "platform/machine/frame.h"
+
+// Scan lines firstLine..endLine-1; none when equal.
+struct LineSpan {
+  int firstLine = 0, endLine = 0;
+  bool empty() const { return endLine <= firstLine; }
+  friend bool operator==(const LineSpan&, const LineSpan&) = default;
+};
+
+class PictureScreen {
+ public:
+  // The cursor's blink counts from startUs, on the clock Draw is given.
+  explicit PictureScreen(int64_t startUs) : startUs_(startUs) {}
+
+  // Takes the latest frame; false where it is the frame already held.
+  bool Present(const Frame& frame);
+  // Whether Draw at nowUs would draw: a new frame, or the cursor's blink.
+  bool Changed(int64_t nowUs) const;
+  // Draws the latest frame, or only the cursor's row where only its blink
+  // phase changed, and tells the scan lines whose dots changed.
+  LineSpan Draw(int64_t nowUs);
+  // When the picture next changes by itself: the cursor's next blink, if
+  // it is shown.
+  std::optional<int64_t> NextBlinkUs(int64_t nowUs) const;
+  // The picture as last drawn.
+  const Picture& picture() const { return *picture_; }
+
+ private:
+  bool CursorPhaseOn(int64_t nowUs) const;
+  bool CursorShown() const;
+
+  int64_t startUs_;
+  Frame frame_{};
+  bool frameChanged_ = true;
+  bool drawnCursorOn_ = false;
+  std::unique_ptr<Picture> drawn_ = std::make_unique<Picture>();    // as the last draw made it
+  std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();  // the changed lines taken over
+};
