@@ -14,6 +14,9 @@
 #   syncterm  SyncTERM at 80x25 plays a whole application through each the same way,
 #             with screenshots along the way, then looks at the door in its default
 #             window (80x24 with its status line); screenshots in OUT/shots
+#   idle      ENiGMA½ with its idle logout at 60 s (put back after): a caller who types
+#             nothing in the door, alone and with another caller coming and going
+#             meanwhile; says how long the door ran on and what the board logged
 #   stop      ends what start started
 #
 # Options: --out DIR (required), --door PATH (default build/program/bcv-app),
@@ -21,9 +24,13 @@
 #   --enigma DIR, --telnet-socket DIR, --node-buffers DIR (ENiGMA½ and the two packages
 #   it takes from their repositories).
 #
-# It fetches no source: check the repositories out into folders first. SyncTERM is built
-# without the features whose sources or libraries are not in its tree (OOII sounds,
-# cryptlib's SSH, JPEG XL). The build needs cmake, gcc, libsdl2-dev and libx11-dev
+# It fetches no source: check the repositories out into folders first (NuSkooler/enigma-bbs,
+# NuSkooler/telnet-socket, NuSkooler/node-buffers, SynchronetBBS/sbbs), say into SRC, then
+#   tools/try_door_on_boards.sh build --out OUT --sbbs SRC/sbbs --enigma SRC/enigma-bbs \
+#     --telnet-socket SRC/telnet-socket --node-buffers SRC/node-buffers
+#   tools/try_door_on_boards.sh start --out OUT   (then play, syncterm, idle, stop)
+# SyncTERM is built without the features whose sources or libraries are not in its tree
+# (OOII sounds, cryptlib's SSH, JPEG XL). The build needs cmake, gcc, libsdl2-dev and libx11-dev
 # (SyncTERM), Node.js 20 or later with its headers and npm (ENiGMA½, whose other
 # packages come from the npm registry), python3, and for syncterm xvfb, xdotool and
 # imagemagick. Packages the registry does not serve and ENiGMA½ needs only for features
@@ -187,6 +194,24 @@ case "$command" in
     syncterm_caller --port "$listener_port" --window default --look-only --shots "$shots/default"
     echo "screenshots in $shots"
     exit $failed
+    ;;
+  idle)
+    [ -f "$run/enigma-user" ] || { echo "$0: build, start and play ENiGMA½ first" >&2; exit 64; }
+    config=$out/enigma-bbs/config/config.hjson
+    restart_enigma() {
+      kill "$(cat "$run/enigma.pid")"; rm -f "$run/enigma.pid"
+      while ss -Hltn "sport = :$enigma_port" | grep -q .; do sleep 0.5; done
+      start_one enigma "$out/enigma-bbs" node main.js
+      wait_port "$enigma_port"
+    }
+    cp "$config" "$run/config.hjson.saved"
+    sed -i 's/^\( *idleLogoutSeconds:\).*/\1 60/' "$config"
+    restart_enigma
+    rc=0
+    python3 "$tools/idle_trial.py" --port "$enigma_port" --login "$enigma_login" --board "$out/enigma-bbs" || rc=$?
+    cp "$run/config.hjson.saved" "$config"
+    restart_enigma
+    exit $rc
     ;;
   stop)
     for name in enigma listener xvfb; do
