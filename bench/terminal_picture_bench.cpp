@@ -5,11 +5,9 @@
 
 #include <vector>
 
-#include "app/generator_state.h"
-#include "app/raster_bars.h"
 #include "platform/hosts/terminal/images/picture_on_terminal.h"
 #include "platform/machine/machine.h"
-#include "tests/support/screen_at_waits.h"
+#include "tests/support/band_frames.h"
 
 namespace {
 
@@ -17,15 +15,7 @@ namespace {
 const std::vector<Frame>& BandFrames() {
   static const std::vector<Frame> frames = [] {
     ScreenRecordingHost host;
-    machine.Boot(host);
-    generator = GeneratorState{};
-    host.At(1'000'000, PressOfChar('a', 0));
-    RunRasterBars(-1);
-    std::vector<Frame> shown;
-    for (size_t i = 0; i < host.frames.size(); ++i) {
-      if (host.picMasks[i] == 0x01) shown.push_back(host.frames[i]);
-    }
-    return shown;
+    return BandFrames(host, -1);
   }();
   return frames;
 }

@@ -9,11 +9,9 @@
 #include <set>
 #include <vector>
 
-#include "app/generator_state.h"
-#include "app/raster_bars.h"
 #include "platform/hosts/picture/sharp_scale.h"
 #include "platform/machine/machine.h"
-#include "tests/support/screen_at_waits.h"
+#include "tests/support/band_frames.h"
 #include "tests/support/terminal_images.h"
 
 namespace {
@@ -21,15 +19,7 @@ namespace {
 // The frames the bands showed at speed until a key at 1 s.
 std::vector<Frame> BandFrames(int speed) {
   ScreenRecordingHost host;
-  machine.Boot(host);
-  generator = GeneratorState{};
-  host.At(1'000'000, PressOfChar('a', 0));
-  RunRasterBars(static_cast<int16_t>(speed));
-  std::vector<Frame> frames;
-  for (size_t i = 0; i < host.frames.size(); ++i) {
-    if (host.picMasks[i] == 0x01) frames.push_back(host.frames[i]);
-  }
-  return frames;
+  return BandFrames(host, speed);
 }
 
 Picture SharedPicture(const Frame& frame, int64_t nowUs) {
