@@ -248,7 +248,7 @@ var Module = (function() {
     display.draw(resized);
     clearTimeout(blinkTimer);
     const blink = ended ? -1 : Module._bcv_next_blink_ms(now());
-    if (blink >= 0) blinkTimer = setTimeout(frameChanged, Math.max(0, blink - now()));
+    if (blink >= 0) blinkTimer = setTimeout(frameChanged, Math.max(0, Math.ceil(blink - now())));
   }
 
   // ---- Keys, from the invisible text area over the picture (which also
