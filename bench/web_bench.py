@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 
 import page  # noqa: E402
 
-SECONDS = 5
+SECONDS = 10
 
 # Counts the view's draws that change dots, in either kind of canvas.
 COUNT_DRAWS = """(() => {

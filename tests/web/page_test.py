@@ -123,14 +123,27 @@ def check_the_view(browser, view):
     browser.call("Emulation.clearDeviceMetricsOverride")
 
 
+# Loses the view's WebGL context, as a reset graphics card does.
+LOSE_THE_CARD = """(() => {
+  const view = document.getElementById('view');
+  (view.getContext('webgl2') || view.getContext('webgl')).getExtension('WEBGL_lose_context').loseContext();
+  return true;
+})()"""
+
+
 def test_the_cards_view(browser, site, title, font):
     """A WebGL renderer in software (here SwiftShader) leaves the view to the
-    program; the address can give it to the card all the same."""
+    program; the address can give it to the card all the same. A card lost
+    hands the view back to the program."""
     page.check(browser.evaluate("document.body.dataset.view") == "2d", "the view is given to a WebGL renderer in software")
     page.start(browser, site.url + "index.html?view=webgl")
     page.wait_for_bands(browser)
     page.end_bands_and_wait_for_title(browser, title, font)
     check_the_view(browser, "webgl")
+    browser.evaluate(LOSE_THE_CARD)
+    browser.wait_for("document.body.dataset.view === '2d'", 5, "the program to take the view over")
+    time.sleep(0.3)
+    check_the_view(browser, "2d")
 
 
 # Where the page's parts stand: whether it scrolls, the bar's parts below
