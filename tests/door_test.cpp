@@ -15,6 +15,7 @@
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 #include "tests/support/bbs_caller.h"
+#include "tests/support/device_attributes.h"
 #include "tests/support/door_run.h"
 #include "tests/support/stored_screen_page.h"
 #include "tests/support/temporary_directory.h"
@@ -108,10 +109,12 @@ void ExpectNothingABbsTerminalPrints(const std::string& wire) {
 // too, on the caller's screen, the terminal given back cooked.
 void ExpectEndLine(DoorLink link, const BbsCaller& caller, const std::string& line) {
   if (link == DoorLink::Telnet) {
-    EXPECT_TRUE(caller.wire.ends_with("\x1b[c")) << "the door waits for the terminal's last answer";
+    EXPECT_TRUE(caller.wire.ends_with(kAskDeviceAttributes))
+        << "the door waits for the terminal's last answer";
     EXPECT_EQ(Contents("stderr.txt"), line + "\n");
   } else {
-    EXPECT_TRUE(caller.wire.ends_with("\x1b[c" + line + "\r\n")) << caller.wire.substr(caller.wire.rfind("\x1b[c"));
+    EXPECT_TRUE(caller.wire.ends_with(kAskDeviceAttributes + line + "\r\n"))
+        << caller.wire.substr(caller.wire.rfind(kAskDeviceAttributes));
   }
 }
 

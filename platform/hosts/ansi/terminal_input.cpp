@@ -260,6 +260,7 @@ size_t TerminalInput::DecodeControlString(std::string_view bytes, bool final) {
   const ControlString string = ScanControlString(bytes);
   if (string.status == ControlString::Ended) {
     if (bytes[1] == 'P' && AnswersTrueColour(bytes.substr(2, string.textEnd - 2))) replies_.trueColour = true;
+    if (bytes[1] == '_' && AnswersKittyGraphics(bytes.substr(2, string.textEnd - 2))) replies_.kittyGraphics = true;
     return string.length;
   }
   if (string.status == ControlString::Open && bytes.size() > kLongestControlString) {
