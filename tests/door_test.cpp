@@ -105,13 +105,11 @@ void ExpectNothingABbsTerminalPrints(const std::string& wire) {
 
 // The door's last answer awaited, then its one line on standard error: on
 // telnet in the board's log; on the pseudo-terminal, which is standard error
-// too, on the caller's screen, the terminal given back cooked.
+// too, nowhere, as it would reach the caller's screen.
 void ExpectEndLine(DoorLink link, const BbsCaller& caller, const std::string& line) {
+  EXPECT_TRUE(caller.wire.ends_with("\x1b[c")) << caller.wire.substr(caller.wire.rfind("\x1b[c"));
   if (link == DoorLink::Telnet) {
-    EXPECT_TRUE(caller.wire.ends_with("\x1b[c")) << "the door waits for the terminal's last answer";
     EXPECT_EQ(Contents("stderr.txt"), line + "\n");
-  } else {
-    EXPECT_TRUE(caller.wire.ends_with("\x1b[c" + line + "\r\n")) << caller.wire.substr(caller.wire.rfind("\x1b[c"));
   }
 }
 
