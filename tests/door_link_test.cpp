@@ -1,17 +1,21 @@
 // The built program as a door, as the caller's link has it: a socket with
-// telnet or raw, what a signal or a stop does to the board's descriptor and
-// the caller's terminal, a cursor report that comes late, and what the
-// caller may see of the board.
+// telnet or raw, the caller's telnet requests, sizes and keys, a terminal
+// that answers late or no more, what a signal or a stop does to the board's
+// descriptor and the caller's terminal, and what the caller may see of the
+// board.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/bbs_caller.h"
@@ -132,6 +136,56 @@ TEST_F(DoorLinkTest, ARawSocketGetsNoTelnetAndItsByte255IsAKey) {
   EXPECT_NE(ContentsOf(files[0].path()).find("Handle: z3r0\xff!\r\n"), std::string::npos);
 }
 
+// What the door sends in its first seconds (it ends by SIGALRM then) to a
+// terminal at the far end of a socket pair, when it asked the device
+// attributes, and the socket's file status flags after the end. The drop
+// file names the board; the terminal answers the first question with
+// answer, and no other.
+struct Heard {
+  std::string sent;
+  std::vector<std::chrono::steady_clock::time_point> asked;
+  DoorEnd end;
+  int flagsAfter = -1;
+};
+Heard RunWithTerminal(const std::string& board, const std::vector<std::string>& options, const std::string& answer,
+                      unsigned seconds) {
+  Heard heard;
+  int link[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) != 0) return heard;
+  std::ofstream("DOOR32.SYS") << "2\r\n" << link[1] << "\r\n38400\r\n" << board
+                              << "\r\n7\r\nJane Doe\r\nzero\r\n10\r\n546\r\n1\r\n3\r\n";
+  std::atomic<bool> ended = false;
+  std::thread terminal([&] {
+    while (!ended) {
+      pollfd in{link[0], POLLIN, 0};
+      if (poll(&in, 1, 10) <= 0) continue;
+      char bytes[4096];
+      const ssize_t n = read(link[0], bytes, sizeof bytes);
+      if (n <= 0) break;
+      for (ssize_t i = 0; i < n; ++i) {
+        heard.sent += bytes[i];
+        if (!heard.sent.ends_with("\x1b[c")) continue;
+        if (heard.asked.empty()) {
+          [[maybe_unused]] const ssize_t w = write(link[0], answer.data(), answer.size());
+        }
+        heard.asked.push_back(std::chrono::steady_clock::now());
+      }
+    }
+  });
+  std::vector<std::string> arguments = {"--door", "DOOR32.SYS"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  heard.end = RunDoor(arguments, link[1], [seconds] {
+    alarm(seconds);
+    return true;
+  });
+  heard.flagsAfter = fcntl(link[1], F_GETFL);
+  ended = true;
+  terminal.join();
+  close(link[0]);
+  close(link[1]);
+  return heard;
+}
+
 // Whether the socket carries telnet: the sysop's --socket, else the board
 // the drop file names (Synchronet hands its socket doors the bytes raw).
 // The telnet opening is WILL ECHO, SGA and BINARY, DO NAWS, SGA and BINARY.
@@ -147,29 +201,76 @@ TEST_F(DoorLinkTest, TelnetOrRawByTheBoardOrTheSysop) {
                {"Synchronet", {"--socket", "telnet"}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.board + (c.options.empty() ? "" : " " + c.options[1]));
-    int link[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link), 0);
-    std::ofstream("DOOR32.SYS") << "2\r\n" << link[1] << "\r\n38400\r\n" << c.board
-                                << "\r\n7\r\nJane Doe\r\nzero\r\n10\r\n546\r\n1\r\n3\r\n";
-    std::vector<std::string> arguments = {"--door", "DOOR32.SYS"};
-    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-    const DoorEnd end = RunDoor(arguments, link[1], [] {
-      alarm(2);
-      return true;
-    });
-    EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGALRM) << end.status << end.err;
-    EXPECT_EQ(fcntl(link[1], F_GETFL) & O_NONBLOCK, 0);
-    close(link[1]);
-    std::string sent(1 << 20, '\0');
-    const ssize_t n = recv(link[0], sent.data(), sent.size(), MSG_DONTWAIT);
-    sent.resize(size_t(std::max<ssize_t>(n, 0)));
-    close(link[0]);
+    const Heard heard = RunWithTerminal(c.board, c.options, "", 2);
+    EXPECT_TRUE(WIFSIGNALED(heard.end.status) && WTERMSIG(heard.end.status) == SIGALRM) << heard.end.err;
+    EXPECT_EQ(heard.flagsAfter & O_NONBLOCK, 0);
+    EXPECT_NE(heard.sent.find("\x1b[0m\x1b[2J\x1b[H"), std::string::npos) << "the board's screen cleared";
     if (c.telnet) {
-      EXPECT_TRUE(sent.starts_with(opening));
+      EXPECT_TRUE(heard.sent.starts_with(opening));
     } else {
-      EXPECT_EQ(sent.find('\xff'), std::string::npos);
+      EXPECT_EQ(heard.sent.find('\xff'), std::string::npos);
     }
   }
+}
+
+// Backspace (as BS and as DEL), Delete and the arrows from the caller
+// reach the program as the PC's keys: Backspace erases, and the line input
+// types an extended key as its scan code's character (Left 4Bh, Delete 53h).
+TEST_F(DoorLinkTest, TheCallersBackspaceDeleteAndArrows) {
+  BbsCaller caller(DoorLink::Telnet, {});
+  ToTheForm(caller);
+  caller.Type("z3r0x\x08q\x1b[D\x1b[3~y\x7f\r");
+  caller.Run(500ms);
+  caller.HangUp();
+  caller.WaitForEnd(5s);
+  const std::string file = ContentsOf("BRINE.APP");
+  EXPECT_NE(file.find("Handle: z3r0qKS\r\n"), std::string::npos) << file;
+}
+
+constexpr char kCtermAttributes[] = "\x1b[=67;84;101;114;109;1;316c";
+
+// A terminal that answered at the start and then answers no more: each
+// frame waits for its answer no longer than 2 s, and the bands go on.
+TEST_F(DoorLinkTest, ATerminalThatStopsAnsweringDoesNotFreezeTheDoor) {
+  const Heard heard = RunWithTerminal("Test board", {"--socket", "raw"}, kCtermAttributes, 9);
+  EXPECT_TRUE(WIFSIGNALED(heard.end.status) && WTERMSIG(heard.end.status) == SIGALRM) << heard.end.status;
+  // The start's question, answered; then a frame's every 2 s.
+  ASSERT_GE(heard.asked.size(), 4u);
+  for (size_t i = 2; i < heard.asked.size(); ++i) {
+    const auto gap = heard.asked[i] - heard.asked[i - 1];
+    EXPECT_GT(gap, 1900ms) << i;
+    EXPECT_LT(gap, 2500ms) << i;
+  }
+}
+
+// The terminal's size, from where the cursor stops at the far corner or
+// from telnet (NAWS): a terminal larger than the page gets a black border
+// right of it; a size of 1x1, the 999 the door sent, or beyond, says
+// nothing, and the page is drawn for 80x25.
+TEST_F(DoorLinkTest, ImplausibleSizesAreIgnored) {
+  const auto naws = [](int columns, int rows) {
+    return std::string{'\xff', '\xfa', '\x1f', char(columns >> 8), char(columns & 255), char(rows >> 8),
+                       char(rows & 255), '\xff', '\xf0'};
+  };
+  const struct {
+    std::string told;
+    bool border;
+  } cases[] = {{"\x1b[30;100R", true},  {"\x1b[1;1R", false},     {"\x1b[999;999R", false},
+               {"\x1b[30;1000R", false}, {naws(100, 30), true},     {naws(1, 1), false},
+               {naws(999, 999), false},   {naws(1000, 30), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.told));
+    const Heard heard = RunWithTerminal("Test board", {}, c.told + kCtermAttributes, 3);
+    EXPECT_EQ(heard.sent.find(";81H") != std::string::npos, c.border);
+  }
+}
+
+// The caller's own telnet requests are answered: an option the door does
+// not do (terminal type) is refused both ways.
+TEST_F(DoorLinkTest, TheCallersTelnetRequestsAreAnswered) {
+  const Heard heard = RunWithTerminal("Test board", {}, std::string("\xff\xfd\x18\xff\xfb\x18") + kCtermAttributes, 2);
+  EXPECT_NE(heard.sent.find("\xff\xfc\x18"), std::string::npos) << "WONT TERMINAL-TYPE";
+  EXPECT_NE(heard.sent.find("\xff\xfe\x18"), std::string::npos) << "DONT TERMINAL-TYPE";
 }
 
 // A run-time error's box names the program without the board's folders.
@@ -185,6 +286,14 @@ TEST_F(DoorLinkTest, TheErrorBoxShowsNoPathOfTheBoard) {
   caller.Run(500ms);
   EXPECT_NE(caller.Row(20).find("Program       - bcv-app "), std::string::npos) << caller.Row(20);
   EXPECT_EQ(caller.wire.find(std::filesystem::path(BCV_APP_BINARY).parent_path().string()), std::string::npos);
+  // After the non-zero end the cursor goes to a fresh line below the last
+  // row written (the box's, row 24).
+  caller.Type(" ");
+  const auto [status, took] = caller.WaitForEnd(5s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  const std::string end = std::string(kGivenBack) + "\x1b[24;1H\r\n\x1b[c";
+  EXPECT_TRUE(caller.wire.ends_with(end)) << testing::PrintToString(caller.wire.substr(caller.wire.size() - 40));
 }
 
 }  // namespace
