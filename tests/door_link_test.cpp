@@ -81,7 +81,8 @@ TEST_F(DoorLinkTest, EveryEndGivesTheSocketItsFlagsBack) {
         std::this_thread::sleep_for(20ms);
         caller.Run(0s);
       }
-      EXPECT_TRUE(caller.wire.ends_with(kGivenBack)) << testing::PrintToString(caller.wire.substr(caller.wire.size() - 40));
+      EXPECT_TRUE(caller.wire.ends_with(kGivenBack))
+          << testing::PrintToString(caller.wire.substr(caller.wire.size() - 40));
     }
     close(socket);
   }
@@ -140,15 +141,15 @@ TEST_F(DoorLinkTest, ARawSocketGetsNoTelnetAndItsByte255IsAKey) {
 // terminal at the far end of a socket pair, when it asked the device
 // attributes, and the socket's file status flags after the end. The drop
 // file names the board; the terminal answers the first question with
-// answer, and no other.
+// first, each later one with later.
 struct Heard {
   std::string sent;
   std::vector<std::chrono::steady_clock::time_point> asked;
   DoorEnd end;
   int flagsAfter = -1;
 };
-Heard RunWithTerminal(const std::string& board, const std::vector<std::string>& options, const std::string& answer,
-                      unsigned seconds) {
+Heard RunWithTerminal(const std::string& board, const std::vector<std::string>& options, const std::string& first,
+                      const std::string& later, unsigned seconds) {
   Heard heard;
   int link[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) != 0) return heard;
@@ -165,9 +166,8 @@ Heard RunWithTerminal(const std::string& board, const std::vector<std::string>& 
       for (ssize_t i = 0; i < n; ++i) {
         heard.sent += bytes[i];
         if (!heard.sent.ends_with("\x1b[c")) continue;
-        if (heard.asked.empty()) {
-          [[maybe_unused]] const ssize_t w = write(link[0], answer.data(), answer.size());
-        }
+        const std::string& answer = heard.asked.empty() ? first : later;
+        [[maybe_unused]] const ssize_t w = write(link[0], answer.data(), answer.size());
         heard.asked.push_back(std::chrono::steady_clock::now());
       }
     }
@@ -201,7 +201,7 @@ TEST_F(DoorLinkTest, TelnetOrRawByTheBoardOrTheSysop) {
                {"Synchronet", {"--socket", "telnet"}, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.board + (c.options.empty() ? "" : " " + c.options[1]));
-    const Heard heard = RunWithTerminal(c.board, c.options, "", 2);
+    const Heard heard = RunWithTerminal(c.board, c.options, "", "", 2);
     EXPECT_TRUE(WIFSIGNALED(heard.end.status) && WTERMSIG(heard.end.status) == SIGALRM) << heard.end.err;
     EXPECT_EQ(heard.flagsAfter & O_NONBLOCK, 0);
     EXPECT_NE(heard.sent.find("\x1b[0m\x1b[2J\x1b[H"), std::string::npos) << "the board's screen cleared";
@@ -232,7 +232,7 @@ constexpr char kCtermAttributes[] = "\x1b[=67;84;101;114;109;1;316c";
 // A terminal that answered at the start and then answers no more: each
 // frame waits for its answer no longer than 2 s, and the bands go on.
 TEST_F(DoorLinkTest, ATerminalThatStopsAnsweringDoesNotFreezeTheDoor) {
-  const Heard heard = RunWithTerminal("Test board", {"--socket", "raw"}, kCtermAttributes, 9);
+  const Heard heard = RunWithTerminal("Test board", {"--socket", "raw"}, kCtermAttributes, "", 9);
   EXPECT_TRUE(WIFSIGNALED(heard.end.status) && WTERMSIG(heard.end.status) == SIGALRM) << heard.end.status;
   // The start's question, answered; then a frame's every 2 s.
   ASSERT_GE(heard.asked.size(), 4u);
@@ -240,6 +240,21 @@ TEST_F(DoorLinkTest, ATerminalThatStopsAnsweringDoesNotFreezeTheDoor) {
     const auto gap = heard.asked[i] - heard.asked[i - 1];
     EXPECT_GT(gap, 1900ms) << i;
     EXPECT_LT(gap, 2500ms) << i;
+  }
+}
+
+// Terminals of each kind: CTerm (SyncTERM) gets iCE colours, VT102 (what
+// PuTTY answers) and one that never answers get none; the bands reach each.
+TEST_F(DoorLinkTest, TerminalsOfEachKind) {
+  const struct {
+    const char* answer;
+    bool ice;
+  } cases[] = {{kCtermAttributes, true}, {"\x1b[?6c", false}, {"", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.answer));
+    const Heard heard = RunWithTerminal("Test board", {}, c.answer, c.answer, 6);
+    EXPECT_EQ(heard.sent.find("\x1b[?33h") != std::string::npos, c.ice);
+    EXPECT_GT(heard.sent.size(), 20'000u) << "the logo and the bands";
   }
 }
 
@@ -260,7 +275,7 @@ TEST_F(DoorLinkTest, ImplausibleSizesAreIgnored) {
                {naws(999, 999), false},   {naws(1000, 30), false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.told));
-    const Heard heard = RunWithTerminal("Test board", {}, c.told + kCtermAttributes, 3);
+    const Heard heard = RunWithTerminal("Test board", {}, c.told + kCtermAttributes, kCtermAttributes, 3);
     EXPECT_EQ(heard.sent.find(";81H") != std::string::npos, c.border);
   }
 }
@@ -268,7 +283,8 @@ TEST_F(DoorLinkTest, ImplausibleSizesAreIgnored) {
 // The caller's own telnet requests are answered: an option the door does
 // not do (terminal type) is refused both ways.
 TEST_F(DoorLinkTest, TheCallersTelnetRequestsAreAnswered) {
-  const Heard heard = RunWithTerminal("Test board", {}, std::string("\xff\xfd\x18\xff\xfb\x18") + kCtermAttributes, 2);
+  const std::string doAndWillTerminalType = "\xff\xfd\x18\xff\xfb\x18";
+  const Heard heard = RunWithTerminal("Test board", {}, doAndWillTerminalType + kCtermAttributes, "", 2);
   EXPECT_NE(heard.sent.find("\xff\xfc\x18"), std::string::npos) << "WONT TERMINAL-TYPE";
   EXPECT_NE(heard.sent.find("\xff\xfe\x18"), std::string::npos) << "DONT TERMINAL-TYPE";
 }
