@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
 
@@ -184,6 +185,42 @@ Heard RunWithTerminal(const std::string& board, const std::vector<std::string>& 
   close(link[0]);
   close(link[1]);
   return heard;
+}
+
+// A burst of keys far beyond what the program takes (it drops them as the
+// PC's keyboard buffer does) leaves the link read: a telnet size change
+// after the burst still counts, and a hangup still frees the node.
+TEST_F(DoorLinkTest, ABurstOfKeysLeavesTheLinkRead) {
+  signal(SIGPIPE, SIG_IGN);
+  BbsCaller caller(DoorLink::Telnet, {});
+  ToTheForm(caller);
+  std::atomic<bool> sent = false;
+  std::thread burst([&] {
+    caller.Send(std::string(4 << 20, 'a'));
+    caller.Send(std::string{'\xff', '\xfa', '\x1f', 0, 100, 0, 30, '\xff', '\xf0'});
+    sent = true;
+  });
+  // Meanwhile the caller reads nothing (its answers would wait behind the
+  // burst), until the door has read all: the door's frames wait for their
+  // answers no longer than their timeout.
+  const int doorSocket = DoorSocket(caller.pid());
+  const auto unread = [doorSocket] {
+    int bytes = 0;
+    return ioctl(doorSocket, FIONREAD, &bytes) == 0 ? bytes : -1;
+  };
+  const auto limit = BbsCaller::Clock::now() + 60s;
+  while (!(sent && unread() == 0) && BbsCaller::Clock::now() < limit) std::this_thread::sleep_for(10ms);
+  const bool allRead = sent && unread() == 0;
+  close(doorSocket);
+  if (!allRead) kill(caller.pid(), SIGKILL);  // the burst's write fails then
+  burst.join();
+  ASSERT_TRUE(allRead) << "the door stopped reading";
+  const size_t after = caller.wire.size();
+  caller.RunUntil([&] { return caller.wire.find(";81H", after) != std::string::npos; }, 5s);
+  caller.HangUp();
+  const auto [status, took] = caller.WaitForEnd(10s);
+  EXPECT_NE(caller.wire.find(";81H", after), std::string::npos) << "the border right of the page";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
 }
 
 // Whether the socket carries telnet: the sysop's --socket, else the board
