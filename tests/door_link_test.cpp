@@ -54,6 +54,17 @@ void ToTheForm(BbsCaller& caller) {
   caller.Run(300ms);
 }
 
+// Sends the first answer's bytes on the form and hangs up; the one
+// application filed in apps (empty when there is not one).
+std::filesystem::path FirstAnswerFiled(BbsCaller& caller, std::string_view bytes) {
+  caller.Send(bytes);
+  caller.Run(500ms);
+  caller.HangUp();
+  caller.WaitForEnd(5s);
+  const std::vector<std::filesystem::directory_entry> files(std::filesystem::directory_iterator("apps"), {});
+  return files.size() == 1 ? files[0].path() : std::filesystem::path();
+}
+
 class DoorLinkTest : public TemporaryDirectoryTest {};
 
 // The socket the board shares with the door is non-blocking while the door
@@ -128,14 +139,9 @@ TEST_F(DoorLinkTest, ARawSocketGetsNoTelnetAndItsByte255IsAKey) {
   ASSERT_EQ(mkdir("apps", 0755), 0);
   BbsCaller caller(DoorLink::Telnet, {"--socket", "raw", "--applications", "apps"});
   ToTheForm(caller);
-  caller.Send("z3r0\xff!\r");
-  caller.Run(500ms);
-  caller.HangUp();
-  caller.WaitForEnd(5s);
+  const std::filesystem::path filed = FirstAnswerFiled(caller, "z3r0\xff!\r");
   EXPECT_EQ(caller.telnetCommands, "");
-  const std::vector<std::filesystem::directory_entry> files(std::filesystem::directory_iterator("apps"), {});
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_NE(ContentsOf(files[0].path()).find("Handle: z3r0\xff!\r\n"), std::string::npos);
+  EXPECT_NE(ContentsOf(filed).find("Handle: z3r0\xff!\r\n"), std::string::npos);
 }
 
 // What the door sends in its first seconds (it ends by SIGALRM then) to a
@@ -324,6 +330,27 @@ TEST_F(DoorLinkTest, TheCallersTelnetRequestsAreAnswered) {
   const Heard heard = RunWithTerminal("Test board", {}, doAndWillTerminalType + kCtermAttributes, "", 2);
   EXPECT_NE(heard.sent.find("\xff\xfc\x18"), std::string::npos) << "WONT TERMINAL-TYPE";
   EXPECT_NE(heard.sent.find("\xff\xfe\x18"), std::string::npos) << "DONT TERMINAL-TYPE";
+}
+
+// A board that writes DOOR.SYS (52 lines; standard I/O by COM0:): the
+// caller's node and alias name the application.
+TEST_F(DoorLinkTest, ADoorSysRun) {
+  ASSERT_EQ(mkdir("apps", 0755), 0);
+  std::vector<std::string> lines(52, "");
+  lines[0] = "COM0:";
+  lines[3] = "2";
+  lines[9] = "Rick Greer";
+  lines[18] = "126";
+  lines[19] = "GR";
+  lines[35] = "Stud";
+  std::ofstream doorSys("DOOR.SYS", std::ios::binary);
+  for (const std::string& line : lines) doorSys << line << "\r\n";
+  doorSys.close();
+  BbsCaller caller(DoorLink::Pty, {"--door", "DOOR.SYS", "--applications", "apps"});
+  ToTheForm(caller);
+  const std::filesystem::path filed = FirstAnswerFiled(caller, "z3r0\r\n");
+  EXPECT_TRUE(filed.string().ends_with("-2-Stud.APP")) << filed;
+  EXPECT_NE(ContentsOf(filed).find("Handle: z3r0\r\n"), std::string::npos);
 }
 
 // A run-time error's box names the program without the board's folders.
