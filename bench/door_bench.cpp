@@ -20,13 +20,14 @@
 #include <vector>
 
 #include "tests/support/bbs_caller.h"
+#include "tests/support/device_attributes.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 constexpr char kLogoShown[] = "P R O D U C T i O N S";
 constexpr char kTitleShown[] = "BRINECOVE PRODUCTiONS PRESENTS";
-constexpr std::string_view kFrameEnd = "\x1b[c";  // the question after each frame
+constexpr std::string_view kFrameEnd = kAskDeviceAttributes;  // the question after each frame
 
 // Each benchmark runs in a folder of its own, as a node's.
 class NodeFolder {

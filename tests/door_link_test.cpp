@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/bbs_caller.h"
+#include "tests/support/device_attributes.h"
 #include "tests/support/door_run.h"
 #include "tests/support/temporary_directory.h"
 
@@ -270,8 +271,6 @@ TEST_F(DoorLinkTest, TheCallersBackspaceDeleteAndArrows) {
   EXPECT_NE(file.find("Handle: z3r0qKS\r\n"), std::string::npos) << file;
 }
 
-constexpr char kCtermAttributes[] = "\x1b[=67;84;101;114;109;1;316c";
-
 // A terminal that answered at the start and then answers no more: each
 // frame waits for its answer no longer than 2 s, and the bands go on.
 TEST_F(DoorLinkTest, ATerminalThatStopsAnsweringDoesNotFreezeTheDoor) {
@@ -292,7 +291,7 @@ TEST_F(DoorLinkTest, TerminalsOfEachKind) {
   const struct {
     const char* answer;
     bool ice;
-  } cases[] = {{kCtermAttributes, true}, {"\x1b[?6c", false}, {"", false}};
+  } cases[] = {{kCtermAttributes, true}, {kVt102Attributes, false}, {"", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.answer));
     const Heard heard = RunWithTerminal("Test board", {}, c.answer, c.answer, 6);

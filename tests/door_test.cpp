@@ -15,6 +15,7 @@
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 #include "tests/support/bbs_caller.h"
+#include "tests/support/device_attributes.h"
 #include "tests/support/door_run.h"
 #include "tests/support/stored_screen_page.h"
 #include "tests/support/temporary_directory.h"
@@ -97,7 +98,7 @@ WholeRunKeys WholeRun() {
 // The probes a BBS terminal prints as text, and UTF-8 of the box lines and
 // blocks (U+2500..U+25FF) that the screens are made of.
 void ExpectNothingABbsTerminalPrints(const std::string& wire) {
-  for (const char* never : {"\x1b[?u", "\x1b[>", "\x1bP$q", "\x1b[?1049", "\x1b[?2004", "\x1b[?2026", " q",
+  for (const char* never : {"\x1b[?u", "\x1b[>", "\x1bP$q", "\x1b]", "\x1b[?1049", "\x1b[?2004", "\x1b[?2026", " q",
                             "\xe2\x94", "\xe2\x95", "\xe2\x96", "\xe2\x97"}) {
     EXPECT_EQ(wire.find(never), std::string::npos) << "sent: " << never;
   }
@@ -107,7 +108,8 @@ void ExpectNothingABbsTerminalPrints(const std::string& wire) {
 // telnet in the board's log; on the pseudo-terminal, which is standard error
 // too, nowhere, as it would reach the caller's screen.
 void ExpectEndLine(DoorLink link, const BbsCaller& caller, const std::string& line) {
-  EXPECT_TRUE(caller.wire.ends_with("\x1b[c")) << caller.wire.substr(caller.wire.rfind("\x1b[c"));
+  EXPECT_TRUE(caller.wire.ends_with(kAskDeviceAttributes))
+      << caller.wire.substr(caller.wire.rfind(kAskDeviceAttributes));
   if (link == DoorLink::Telnet) {
     EXPECT_EQ(Contents("stderr.txt"), line + "\n");
   }

@@ -190,8 +190,9 @@ void AnsiLink::Present(const Frame& frame) {
 // goes in parts no larger than the adapter allows.
 void AnsiLink::SendNewestFrame() {
   if (!writer_.Flush() || !frameWaiting_ || AnswerAwaited()) return;
-  std::string bytes = renderer_.Render(frame_, adapter_.FrameBytes());
-  frameWaiting_ = renderer_.RowsDue();
+  std::optional<std::string> drawn = adapter_.DrawnFrame(frame_);
+  std::string bytes = drawn ? std::move(*drawn) : renderer_.Render(frame_, adapter_.FrameBytes());
+  frameWaiting_ = !drawn && renderer_.RowsDue();
   if (bytes.empty()) return;
   bytesUnasked_ += bytes.size();
   if (!answersAttributes_ || bytesUnasked_ < settings_.bytesBeforeAsking) return Send(bytes);

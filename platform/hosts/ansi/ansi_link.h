@@ -49,6 +49,9 @@ class AnsiLink {
     virtual int ChangeFd() const { return -1; }
     // The most bytes the next frame may have.
     virtual size_t FrameBytes() const { return SIZE_MAX; }
+    // The bytes that draw the frame where the host draws it itself (as a
+    // picture), whole; none: the renderer draws it in cells.
+    virtual std::optional<std::string> DrawnFrame(const Frame& /*frame*/) { return std::nullopt; }
     // bytes went out with the device attributes asked after them at askedUs,
     // and the answer came at answeredUs.
     virtual void Answered(size_t /*bytes*/, int64_t /*askedUs*/, int64_t /*answeredUs*/) {}
