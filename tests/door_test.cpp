@@ -106,15 +106,12 @@ void ExpectNothingABbsTerminalPrints(const std::string& wire) {
 
 // The door's last answer awaited, then its one line on standard error: on
 // telnet in the board's log; on the pseudo-terminal, which is standard error
-// too, on the caller's screen, the terminal given back cooked.
+// too, nowhere, as it would reach the caller's screen.
 void ExpectEndLine(DoorLink link, const BbsCaller& caller, const std::string& line) {
+  EXPECT_TRUE(caller.wire.ends_with(kAskDeviceAttributes))
+      << caller.wire.substr(caller.wire.rfind(kAskDeviceAttributes));
   if (link == DoorLink::Telnet) {
-    EXPECT_TRUE(caller.wire.ends_with(kAskDeviceAttributes))
-        << "the door waits for the terminal's last answer";
     EXPECT_EQ(Contents("stderr.txt"), line + "\n");
-  } else {
-    EXPECT_TRUE(caller.wire.ends_with(kAskDeviceAttributes + line + "\r\n"))
-        << caller.wire.substr(caller.wire.rfind(kAskDeviceAttributes));
   }
 }
 
@@ -238,6 +235,48 @@ TEST_P(DoorTest, AnIdleCallerIsSentAway) {
   EXPECT_GE(took, 55s);
   EXPECT_NE(caller.wire.find("No key for a while"), std::string::npos);
   ExpectEndLine(GetParam(), caller, "bcv-app: no key for 1 minute");
+}
+
+class DoorTimeTest : public TemporaryDirectoryTest {};
+
+// The caller's minute, in a long wait (the title's line): the door ends
+// after a minute, not before and not much later, with the notice after the
+// caller's terminal is given back (colours reset, iCE colours off, the
+// cursor shown).
+TEST_F(DoorTimeTest, TheCallersMinutesEndALongWait) {
+  BbsCaller caller(DoorLink::Telnet, {}, 1);
+  ASSERT_TRUE(caller.RunUntilText(kLogoShown, 30s));
+  caller.Run(300ms);
+  caller.Type("x");
+  ASSERT_TRUE(caller.RunUntilText(kTitleShown, 10s));
+  const auto [status, took] = caller.WaitForEnd(90s);
+  const auto sinceStart = BbsCaller::Clock::now() - caller.started_;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 125);
+  EXPECT_GT(sinceStart, 59s);
+  EXPECT_LT(sinceStart, 63s);
+  const size_t givenBack = caller.wire.rfind("\x1b[0m\x1b[?33l\x1b[?25h");
+  ASSERT_NE(givenBack, std::string::npos);
+  EXPECT_NE(caller.wire.find("Your time on the board is up", givenBack), std::string::npos);
+}
+
+// The idle minute counts from the caller's last key: one who types now and
+// then is never sent away.
+TEST_F(DoorTimeTest, ACallerWhoTypesIsNeverSentAway) {
+  BbsCaller caller(DoorLink::Telnet, {"--idle-minutes", "1"});
+  ASSERT_TRUE(caller.RunUntilText(kLogoShown, 30s));
+  caller.Run(300ms);
+  caller.Type("x");
+  ASSERT_TRUE(caller.RunUntilText(kTitleShown, 10s));
+  while (!caller.Exited() && BbsCaller::Clock::now() - caller.started_ < 80s) {
+    caller.Run(20s);
+    caller.Type("y");
+  }
+  caller.Run(1s);
+  EXPECT_FALSE(caller.Exited());
+  caller.HangUp();
+  const auto [status, took] = caller.WaitForEnd(5s);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DoorTest, testing::Values(DoorLink::Pty, DoorLink::Telnet),

@@ -426,7 +426,7 @@ void TerminalInput::EndPaste() {
 
 void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
   if (replies_.Take(csi)) return;
-  if (IsCursorPositionReport(csi)) {
+  if (IsCursorPositionReport(csi, modifiedF3AsCsiR_)) {
     replies_.cursor = CursorReport{csi.Param(0, 0, 1), csi.Param(1, 0, 1)};
     return;
   }

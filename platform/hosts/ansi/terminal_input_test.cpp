@@ -767,3 +767,19 @@ TEST(TerminalInput, CtermAttributesAndCursorReportsAreKept) {
   EXPECT_EQ(other.replies().deviceAttributes, 1);
   EXPECT_FALSE(other.replies().cterm);
 }
+
+// A terminal that sends no F3 as CSI 1 ; modifiers R (a BBS terminal): a
+// report of row 1, as from a terminal that does not move to the far corner
+// and answers after the question's time, is an answer and never F3.
+TEST(TerminalInput, WithoutModifiedF3AsCsiREveryCursorReportIsAnAnswer) {
+  TerminalInput input(KeyboardDialect::Xterm, TerminalText::Cp437);
+  input.SetModifiedF3AsCsiR(false);
+  input.Feed("\x1b[1;1R\x1b[1;5Rx", 0);
+  const std::vector<std::string> events = TakeAll(input, kLater);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], PressesOf("x")[0]);
+  const std::optional<CursorReport> report = input.TakeCursorReport();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->row, 1);
+  EXPECT_EQ(report->col, 5);
+}

@@ -54,10 +54,10 @@ bool TerminalReplies::TakeWindowReport(const CsiSequence& csi) {
 // tmux names itself T (84) in its secondary device attributes, screen S (83).
 bool TerminalReplies::Multiplexer() const { return terminalKind == 'T' || terminalKind == 'S'; }
 
-bool IsCursorPositionReport(const CsiSequence& csi) {
+bool IsCursorPositionReport(const CsiSequence& csi, bool modifiedF3AsCsiR) {
   constexpr int kMostModifiers = 16;  // 1 + Shift, Alt, Ctrl and Meta
   if (csi.final != 'R' || csi.marker != 0 || csi.intermediate != 0 || csi.params[1][0] < 0) return false;
-  return csi.Param(0, 0, 1) != 1 || csi.params[1][0] > kMostModifiers;
+  return !modifiedF3AsCsiR || csi.Param(0, 0, 1) != 1 || csi.params[1][0] > kMostModifiers;
 }
 
 bool AnswersTrueColour(std::string_view reply) {

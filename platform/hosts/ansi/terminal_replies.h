@@ -88,13 +88,14 @@ struct TerminalReplies {
   bool TakeWindowReport(const CsiSequence& csi);
 };
 
-// Whether csi is a cursor position report (CSI row ; column R) and not F3
-// with modifiers, which xterm's legacy keys send as CSI 1 ; modifiers R
-// (modifiers 2..16). The terminal host never asks for the cursor position,
-// and the door asks it only with the cursor at the far corner, so a report
-// of row 1 comes only unasked, from a question of another program: where
-// the two share a form (row 1, columns 2..16) it is the key.
-bool IsCursorPositionReport(const CsiSequence& csi);
+// Whether csi is a cursor position report (CSI row ; column R). Where the
+// terminal sends F3 with modifiers as xterm's legacy keys do, CSI 1 ;
+// modifiers R (modifiers 2..16), the two share a form (row 1, columns
+// 2..16), and there it is the key: the terminal host never asks for the
+// cursor position, so such a report comes only unasked, from a question of
+// another program. A terminal that sends no such key (a BBS terminal's F3
+// is SS3 R) has every report an answer, also one that comes late.
+bool IsCursorPositionReport(const CsiSequence& csi, bool modifiedF3AsCsiR);
 
 // Whether a DECRQSS answer (between DCS and ST) holds the 24-bit background
 // kAskTrueColour set: "1$r" and the settings, with colons or semicolons
