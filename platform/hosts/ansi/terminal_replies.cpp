@@ -23,7 +23,10 @@ bool TerminalReplies::Take(const CsiSequence& csi) {
     kittyKeyboard = true;
     kittyFlags = csi.Param(0, 0, 0);
   }
-  if (csi.final == 'c') ++deviceAttributes;
+  if (csi.final == 'c') {
+    ++deviceAttributes;
+    deviceClass = csi.Param(0, 0, 0);
+  }
   if (csi.final == 'y' && csi.intermediate == '$' && csi.Param(0, 0, 0) == 2026) {
     const int state = csi.Param(1, 0, 0);
     synchronizedOutput = state >= 1 && state <= 3;

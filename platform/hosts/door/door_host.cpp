@@ -8,6 +8,7 @@
 #include "platform/hosts/ansi/cursor_position.h"
 #include "platform/hosts/ansi/last_written_row.h"
 #include "platform/hosts/ansi/terminal_signals.h"
+#include "platform/hosts/door/caller_terminal.h"
 #include "platform/hosts/host_clock.h"
 
 namespace {
@@ -69,23 +70,13 @@ void DoorHost::TakeOver() {
 
 // Telnet's offers first, then where the cursor stops at the far bottom
 // right, then the device attributes, which every BBS terminal answers and
-// which come back after the rest. CTerm (SyncTERM) has the edits and iCE
-// colours; other terminals get only what ANSI.SYS already had.
+// which come back after the rest: they tell what the caller's terminal can
+// do.
 void DoorHost::Probe() {
   if (socket_) link_.writer().Send(telnet_.Opening());
   link_.AskAtStart(kAskSize);
-  const bool cterm = link_.keys().replies().cterm;
-  TerminalCapabilities capabilities;
-  capabilities.colours = ColourDepth::AnsiBbs;
-  capabilities.codePage437 = true;
-  capabilities.cursorShapes = false;
-  capabilities.lastColumnWraps = true;
-  capabilities.repeat = cterm;
-  capabilities.backgroundErase = cterm;
-  capabilities.characterEdits = cterm;
-  capabilities.iceColours = cterm;
-  iceColours_ = cterm;
-  link_.renderer() = TerminalRenderer(capabilities);
+  capabilities_ = CallerCapabilities(link_.keys().replies());
+  link_.renderer() = TerminalRenderer(capabilities_);
   WindowSize size{kTextColumns, kTextRows};
   if (const std::optional<CursorReport> report = link_.keys().TakeCursorReport();
       report && Plausible(report->col, report->row))
@@ -94,11 +85,7 @@ void DoorHost::Probe() {
   link_.renderer().SetTerminalSize(size.columns, size.rows);
 }
 
-std::string DoorHost::RestoreBytes() const {
-  std::string bytes = "\x1b[0m";
-  if (iceColours_) bytes += "\x1b[?33l";
-  return bytes + "\x1b[?25h";
-}
+std::string DoorHost::RestoreBytes() const { return CallerRestoreBytes(capabilities_); }
 
 // The last screen stays, the cursor where the program left it (or on a
 // fresh line below the page, with a notice).

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/hosts/ansi/ansi_host.h"
+#include "platform/hosts/door/caller_terminal.h"
 #include "platform/hosts/door/drop_file.h"
 #include "platform/hosts/door/link_pace.h"
 #include "platform/hosts/door/telnet.h"
@@ -66,7 +67,7 @@ class DoorHost : public AnsiHost {
   int savedFlags_ = -1;  // the socket's file status flags
   TelnetDecoder telnet_;
   std::optional<WindowSize> toldSize_;  // by telnet (NAWS)
-  bool iceColours_ = false;
+  TerminalCapabilities capabilities_ = CallerCapabilities(TerminalReplies{});  // of the caller's terminal
   LinkPace pace_;
   int64_t startUs_ = 0;
   int64_t lastKeyUs_ = 0;
