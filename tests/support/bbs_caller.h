@@ -206,6 +206,9 @@ class BbsCaller {
   std::string telnetCommands;  // the door's telnet commands
   size_t searchFrom = 0;
   bool ice = false;  // the door asked for iCE colours
+  // The answer to the device attributes: CTerm's unless told (before the
+  // first Run) to be another terminal's.
+  std::string attributesAnswer = "\x1b[=67;84;101;114;109;1;316c";
   Clock::time_point started_;
 
  private:
@@ -248,7 +251,7 @@ class BbsCaller {
   }
 
   void Answer() {
-    if (wire.ends_with("\x1b[c")) Send("\x1b[=67;84;101;114;109;1;316c");
+    if (wire.ends_with("\x1b[c")) Send(attributesAnswer);
     if (wire.ends_with("\x1b[6n")) Send("\x1b[25;80R");
     if (wire.ends_with("\x1b[?33h")) ice = true;
     if (wire.ends_with("\x1b[?33l")) ice = false;

@@ -49,6 +49,8 @@ class AnsiLink {
     virtual int ChangeFd() const { return -1; }
     // The most bytes the next frame may have.
     virtual size_t FrameBytes() const { return SIZE_MAX; }
+    // The earliest the next frame may go.
+    virtual int64_t FrameDueUs() const { return 0; }
     // bytes went out with the device attributes asked after them at askedUs,
     // and the answer came at answeredUs.
     virtual void Answered(size_t /*bytes*/, int64_t /*askedUs*/, int64_t /*answeredUs*/) {}

@@ -127,8 +127,11 @@ std::string DoorHost::Received(std::string_view bytes) {
   return data;
 }
 
+// Every byte counts against the caller's budget.
 std::string DoorHost::Outgoing(std::string_view bytes) {
-  return socket_ ? TelnetEscaped(bytes) : std::string(bytes);
+  std::string wire = socket_ ? TelnetEscaped(bytes) : std::string(bytes);
+  budget_.Spent(wire.size(), NowUs());
+  return wire;
 }
 
 int64_t DoorHost::WakeUs(int64_t) const {

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/hosts/ansi/ansi_host.h"
+#include "platform/hosts/door/byte_budget.h"
 #include "platform/hosts/door/caller_terminal.h"
 #include "platform/hosts/door/drop_file.h"
 #include "platform/hosts/door/link_pace.h"
@@ -55,6 +56,7 @@ class DoorHost : public AnsiHost {
   void Follow() override { CheckLimits(); }
   int64_t WakeUs(int64_t nowUs) const override;
   size_t FrameBytes() const override { return pace_.FrameBytes(); }
+  int64_t FrameDueUs() const override { return budget_.ReadyUs(); }  // the caller's byte budget
   void Answered(size_t bytes, int64_t askedUs, int64_t answeredUs) override;
 
   void CheckLimits();
@@ -69,6 +71,7 @@ class DoorHost : public AnsiHost {
   std::optional<WindowSize> toldSize_;  // by telnet (NAWS)
   TerminalCapabilities capabilities_ = CallerCapabilities(TerminalReplies{});  // of the caller's terminal
   LinkPace pace_;
+  ByteBudget budget_;
   int64_t startUs_ = 0;
   int64_t lastKeyUs_ = 0;
 };
