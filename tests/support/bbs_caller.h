@@ -209,6 +209,16 @@ class BbsCaller {
   // The answer to the device attributes: CTerm's unless told (before the
   // first Run) to be another terminal's.
   std::string attributesAnswer = "\x1b[=67;84;101;114;109;1;316c";
+  // A terminal with a status line that hides it when told (DECSSDT), as
+  // SyncTERM does, its row going to the screen.
+  bool hidesStatusLine = false;
+
+  // The screen's rows (80 columns always): told by telnet once agreed.
+  void Resize(int rows) {
+    rows_ = rows;
+    vterm_set_size(vterm_, rows, 80);
+    if (nawsAgreed_) TellSize();
+  }
   Clock::time_point started_;
 
  private:
@@ -252,7 +262,8 @@ class BbsCaller {
 
   void Answer() {
     if (wire.ends_with("\x1b[c")) Send(attributesAnswer);
-    if (wire.ends_with("\x1b[6n")) Send("\x1b[25;80R");
+    if (wire.ends_with("\x1b[6n")) Send("\x1b[" + std::to_string(rows_) + ";80R");
+    if (wire.ends_with("\x1b[0$~") && hidesStatusLine) Resize(rows_ + 1);
     if (wire.ends_with("\x1b[?33h")) ice = true;
     if (wire.ends_with("\x1b[?33l")) ice = false;
   }
@@ -281,16 +292,23 @@ class BbsCaller {
     telnetState_ = 0;
     if (verb_ == kWill) Send(std::array<char, 3>{char(kIac), char(kDo), char(byte)});
     if (verb_ == kDo && byte == kNaws) {
-      Send(std::array<char, 12>{char(kIac), char(kWill), char(kNaws), char(kIac), char(kSb), char(kNaws), 0, 80, 0,
-                                25, char(kIac), char(kSe)});
+      Send(std::array<char, 3>{char(kIac), char(kWill), char(kNaws)});
+      nawsAgreed_ = true;
+      TellSize();
     } else if (verb_ == kDo) {
       Send(std::array<char, 3>{char(kIac), char(byte <= 3 ? kWill : kWont), char(byte)});
     }
     return true;
   }
 
+  void TellSize() {
+    Send(std::array<char, 9>{char(kIac), char(kSb), char(kNaws), 0, 80, 0, char(rows_), char(kIac), char(kSe)});
+  }
+
   DoorLink link_;
   size_t bytesPerSecond_;
+  int rows_ = 25;
+  bool nawsAgreed_ = false;
   int fd_ = -1;
   pid_t pid_ = -1;
   bool exited_ = false;

@@ -309,8 +309,9 @@ void TerminalRenderer::ShiftRow(int row) {
   if (count > 1) AppendNumber(out_, count);
   out_ += bestShift < 0 ? 'P' : '@';
   if (bestShift < 0) {
+    const int lost = count + (capabilities_.deleteBlanksOneMore ? 1 : 0);
     std::copy(shown + first + count, shown + kTextColumns, shown + first);
-    std::fill(shown + kTextColumns - count, shown + kTextColumns, Cell{kUnknownGlyph, 0, 0});
+    std::fill(shown + kTextColumns - lost, shown + kTextColumns, Cell{kUnknownGlyph, 0, 0});
   } else {
     std::copy_backward(shown + first, shown + kTextColumns - count, shown + kTextColumns);
     std::fill(shown + first, shown + first + count, Cell{kUnknownGlyph, 0, 0});

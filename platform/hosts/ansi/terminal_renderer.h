@@ -38,6 +38,8 @@ struct TerminalCapabilities {
   bool insertMode = false;
   // ECH erases up to the terminal's last column (CTerm's stops before it).
   bool eraseReachesLastColumn = true;
+  // DCH blanks one cell more than it deletes, the last one pulled in (CTerm).
+  bool deleteBlanksOneMore = false;
   // With AnsiBbs: SGR 22 and 25 turn bold and blink off (else a reset does).
   bool attributesOff = false;
   // Bytes count more than time (a BBS caller's link): a row is drawn two

@@ -17,6 +17,7 @@ TerminalCapabilities CallerCapabilities(const TerminalReplies& replies) {
   capabilities.repeat = cterm;
   capabilities.backgroundErase = cterm;
   capabilities.eraseReachesLastColumn = !cterm;
+  capabilities.deleteBlanksOneMore = cterm;
   capabilities.attributesOff = cterm;
   capabilities.iceColours = cterm;
   capabilities.characterEdits = cterm || vt220;

@@ -2,7 +2,8 @@
 // caller gets what ANSI.SYS had: code page 437, ANSI-BBS colours, a cursor
 // shown or hidden, and a bottom right cell that must not scroll. CTerm
 // (SyncTERM) adds repeats, erases in the background colour, cell edits,
-// iCE colours and SGR 22 and 25, and its ECH stops before the last column;
+// iCE colours and SGR 22 and 25; its ECH stops before the last column and
+// its DCH blanks one cell too many (as SyncTERM 1.10a shows them);
 // a VT102 inserts in insert mode; a VT220 or later inserts cells and sets
 // the cursor's shape.
 #pragma once

@@ -58,8 +58,9 @@ Look LookOf(char32_t glyph, int fg, int bg) {
 // A BBS terminal of 80x25 on libvterm, fed the renderer's code page 437
 // bytes. A character written in the last column moves the cursor on at
 // once, as BBS terminals do (libvterm waits for the next character). As
-// CTerm: ECH stops before the last column, and REP writes its characters
-// one by one, wrapping as they do.
+// CTerm: ECH stops before the last column, DCH blanks the cell before the
+// cells it frees too, and REP writes its characters one by one, wrapping
+// as they do.
 class BbsTerminal {
  public:
   explicit BbsTerminal(const Caller& caller) : cterm_(caller.answer == kCterm.answer), vt_(vterm_new(25, 80), vterm_free) {
@@ -135,6 +136,10 @@ class BbsTerminal {
       return;
     }
     Write(sequence);
+    if (cterm_ && final == 'P') {
+      const VTermPos at = Cursor();
+      Write("\x1b" "7\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(80 - count) + "H\x1b[X\x1b" "8");
+    }
   }
 
   bool cterm_;

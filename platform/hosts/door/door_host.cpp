@@ -9,6 +9,7 @@
 #include "platform/hosts/ansi/last_written_row.h"
 #include "platform/hosts/ansi/terminal_signals.h"
 #include "platform/hosts/door/caller_terminal.h"
+#include "platform/hosts/door/page_fit.h"
 #include "platform/hosts/host_clock.h"
 
 namespace {
@@ -65,6 +66,7 @@ void DoorHost::TakeOver() {
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, "");
   Probe();
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, "");
+  if (!PageFits(size_)) WaitForThePage();
   link_.WriteAll("\x1b[0m\x1b[2J\x1b[H");
 }
 
@@ -77,12 +79,46 @@ void DoorHost::Probe() {
   link_.AskAtStart(kAskSize);
   capabilities_ = CallerCapabilities(link_.keys().replies());
   link_.renderer() = TerminalRenderer(capabilities_);
+  TakeSize();
+}
+
+// The terminal's size: as telnet told it, else where the cursor stopped at
+// the far corner, else the page's.
+void DoorHost::TakeSize() {
   WindowSize size{kTextColumns, kTextRows};
   if (const std::optional<CursorReport> report = link_.keys().TakeCursorReport();
       report && Plausible(report->col, report->row))
     size = {report->col, report->row};
   if (toldSize_) size = *toldSize_;
+  size_ = size;
   link_.renderer().SetTerminalSize(size.columns, size.rows);
+}
+
+// A terminal smaller than the page: CTerm is asked to hide its status line
+// and the size is asked again; while the page still does not fit, the
+// notice says what to change, and the size is asked again after each key
+// (telnet may tell it sooner). The keys go to nobody.
+void DoorHost::WaitForThePage() {
+  constexpr int64_t kLookUs = 50'000;
+  if (link_.keys().replies().cterm) {
+    link_.Send(kHideStatusLine);
+    link_.AskAtStart(kAskSize);
+    TakeSize();
+  }
+  while (!PageFits(size_)) {
+    link_.WriteAll(PageFitNotice(size_));
+    const WindowSize noticed = size_;
+    bool pressed = false;
+    while (!pressed && size_ == noticed) {
+      link_.WaitUntil(NowUs() + kLookUs);
+      const std::optional<KeyEvent> key = PollKey();
+      pressed = key && !key->release;
+    }
+    if (pressed) {
+      link_.AskAtStart(kAskSize);
+      TakeSize();
+    }
+  }
 }
 
 std::string DoorHost::RestoreBytes() const { return CallerRestoreBytes(capabilities_); }
@@ -121,7 +157,7 @@ std::string DoorHost::Received(std::string_view bytes) {
   std::string data = telnet_.Feed(bytes);
   link_.writer().Send(telnet_.TakeAnswers());
   if (const std::optional<WindowSize> size = telnet_.TakeSize(); size && Plausible(size->columns, size->rows)) {
-    toldSize_ = size;
+    toldSize_ = size_ = *size;
     link_.renderer().SetTerminalSize(size->columns, size->rows);
   }
   return data;

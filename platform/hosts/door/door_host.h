@@ -45,6 +45,8 @@ class DoorHost : public AnsiHost {
  private:
   void TakeOver() override;
   void Probe();
+  void TakeSize();
+  void WaitForThePage();
   void GiveBack() override { GiveBackWith(""); }
   void GiveBackWith(std::string_view notice);
   std::string RestoreBytes() const;
@@ -69,6 +71,7 @@ class DoorHost : public AnsiHost {
   int savedFlags_ = -1;  // the socket's file status flags
   TelnetDecoder telnet_;
   std::optional<WindowSize> toldSize_;  // by telnet (NAWS)
+  WindowSize size_;                     // the terminal's, as last known
   TerminalCapabilities capabilities_ = CallerCapabilities(TerminalReplies{});  // of the caller's terminal
   LinkPace pace_;
   ByteBudget budget_;
