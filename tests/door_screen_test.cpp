@@ -46,7 +46,7 @@ TEST_P(DoorScreenTest, TheBandsStayWithinTheBudgetAndKeepMoving) {
 // its status line when asked gets the whole page; one that does not, and a
 // terminal that is not CTerm (asked nothing), get a notice of what to
 // change, and the page once it fits: told by telnet, or seen when the size
-// is asked again after a key.
+// is asked again after a key. An end gives the status line back.
 TEST_P(DoorScreenTest, ATerminalOf24RowsGetsThePageOrANotice) {
   struct Caller {
     const char* answer;
@@ -70,7 +70,8 @@ TEST_P(DoorScreenTest, ATerminalOf24RowsGetsThePageOrANotice) {
       if (GetParam() == DoorLink::Pty) caller.Type(" ");
     }
     ASSERT_TRUE(caller.RunUntilText(kLogoShown, 30s));
-    EXPECT_EQ(caller.wire.find("\x1b[0$~") != std::string::npos, kind.answer == kCtermAnswer);
+    const bool asked = kind.answer == kCtermAnswer;
+    EXPECT_EQ(caller.wire.find("\x1b[0$~") != std::string::npos, asked);
     ASSERT_TRUE(EndTheBandsWithX(caller));
     const Page title = TitleAfterX();
     for (int row = 1; row <= 25; ++row) {
@@ -78,6 +79,9 @@ TEST_P(DoorScreenTest, ATerminalOf24RowsGetsThePageOrANotice) {
         ASSERT_TRUE(caller.LookAt(col, row) == LookOnPage(title, col, row)) << "col " << col << " row " << row;
       }
     }
+    kill(caller.pid(), SIGTERM);
+    caller.WaitForEnd(5s);
+    EXPECT_EQ(caller.wire.find("\x1b[1$~") != std::string::npos, asked) << "the status line given back";
   }
 }
 

@@ -95,13 +95,15 @@ void DoorHost::TakeSize() {
 }
 
 // A terminal smaller than the page: CTerm is asked to hide its status line
-// and the size is asked again; while the page still does not fit, the
+// (shown again at the end) and the size is asked again; while the page still does not fit, the
 // notice says what to change, and the size is asked again after each key
 // (telnet may tell it sooner). The keys go to nobody.
 void DoorHost::WaitForThePage() {
   constexpr int64_t kLookUs = 50'000;
   if (link_.keys().replies().cterm) {
     link_.Send(kHideStatusLine);
+    statusLineHidden_ = true;
+    InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, "");
     link_.AskAtStart(kAskSize);
     TakeSize();
   }
@@ -121,7 +123,9 @@ void DoorHost::WaitForThePage() {
   }
 }
 
-std::string DoorHost::RestoreBytes() const { return CallerRestoreBytes(capabilities_); }
+std::string DoorHost::RestoreBytes() const {
+  return CallerRestoreBytes(capabilities_) + std::string(statusLineHidden_ ? kShowStatusLine : "");
+}
 
 // The last screen stays, the cursor where the program left it (or on a
 // fresh line below the page, with a notice).

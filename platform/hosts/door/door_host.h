@@ -72,6 +72,7 @@ class DoorHost : public AnsiHost {
   TelnetDecoder telnet_;
   std::optional<WindowSize> toldSize_;  // by telnet (NAWS)
   WindowSize size_;                     // the terminal's, as last known
+  bool statusLineHidden_ = false;       // CTerm's, to make room for the page
   TerminalCapabilities capabilities_ = CallerCapabilities(TerminalReplies{});  // of the caller's terminal
   LinkPace pace_;
   ByteBudget budget_;

@@ -10,8 +10,10 @@
 
 #include "platform/hosts/door/telnet.h"
 
-// DECSSDT: no status display, its row given to the screen.
+// DECSSDT: no status display, its row given to the screen; and the
+// terminal's own status line again, at the end.
 inline constexpr std::string_view kHideStatusLine = "\x1b[0$~";
+inline constexpr std::string_view kShowStatusLine = "\x1b[1$~";
 
 bool PageFits(WindowSize size);
 
