@@ -85,6 +85,35 @@ TEST_P(DoorScreenTest, ATerminalOf24RowsGetsThePageOrANotice) {
   }
 }
 
+class DoorResizeTest : public TemporaryDirectoryTest {};
+
+// A telnet caller whose window shrinks below the page while the bands roll
+// gets the notice and no frames, its keys going to nobody (an x would end
+// the bands); grown again, the bands come back, and the page after them
+// stands whole.
+TEST_F(DoorResizeTest, AWindowMadeTooSmallMidRunGetsTheNoticeThenThePage) {
+  BbsCaller caller(DoorLink::Telnet, {});
+  ASSERT_TRUE(caller.RunUntilText(kLogoShown, 30s));
+  caller.searchFrom = caller.wire.size();
+  caller.Resize(24);
+  ASSERT_TRUE(caller.RunUntilText(kNoticeShown, 5s));
+  EXPECT_NE(caller.wire.find("The door goes on once it is.", caller.searchFrom), std::string::npos);
+  const size_t noticeAt = caller.wire.find(kNoticeShown, caller.searchFrom);
+  caller.Type("x");
+  caller.Run(1s);
+  EXPECT_EQ(caller.wire.find("\x1b[c", noticeAt), std::string::npos) << "no frame while it does not fit";
+  caller.Resize(25);
+  caller.searchFrom = caller.wire.size();
+  ASSERT_TRUE(caller.RunUntilText(kLogoShown, 5s)) << "the bands again";
+  ASSERT_TRUE(EndTheBandsWithX(caller));
+  const Page title = TitleAfterX();
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      ASSERT_TRUE(caller.LookAt(col, row) == LookOnPage(title, col, row)) << "col " << col << " row " << row;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, DoorScreenTest, testing::Values(DoorLink::Pty, DoorLink::Telnet),
                          [](const testing::TestParamInfo<DoorLink>& link) {
                            return link.param == DoorLink::Pty ? "Pty" : "Telnet";

@@ -68,6 +68,7 @@ void DoorHost::TakeOver() {
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, "");
   if (!PageFits(size_)) WaitForThePage();
   link_.WriteAll("\x1b[0m\x1b[2J\x1b[H");
+  drawing_ = true;
 }
 
 // Telnet's offers first, then where the cursor stops at the far bottom
@@ -95,9 +96,9 @@ void DoorHost::TakeSize() {
 }
 
 // A terminal smaller than the page: CTerm is asked to hide its status line
-// (shown again at the end) and the size is asked again; while the page still does not fit, the
-// notice says what to change, and the size is asked again after each key
-// (telnet may tell it sooner). The keys go to nobody.
+// (shown again at the end) and the size is asked again; while the page
+// still does not fit, the notice says what to change, and the size is asked
+// again after each key (telnet may tell it sooner). The keys go to nobody.
 void DoorHost::WaitForThePage() {
   constexpr int64_t kLookUs = 50'000;
   if (link_.keys().replies().cterm) {
@@ -108,7 +109,7 @@ void DoorHost::WaitForThePage() {
     TakeSize();
   }
   while (!PageFits(size_)) {
-    link_.WriteAll(PageFitNotice(size_));
+    link_.WriteAll(PageFitNotice(size_, "Press a key once it is."));
     const WindowSize noticed = size_;
     bool pressed = false;
     while (!pressed && size_ == noticed) {
@@ -161,11 +162,27 @@ std::string DoorHost::Received(std::string_view bytes) {
   std::string data = telnet_.Feed(bytes);
   link_.writer().Send(telnet_.TakeAnswers());
   if (const std::optional<WindowSize> size = telnet_.TakeSize(); size && Plausible(size->columns, size->rows)) {
+    const bool fitted = PageFits(size_);
     toldSize_ = size_ = *size;
     link_.renderer().SetTerminalSize(size->columns, size->rows);
+    if (drawing_) Resized(fitted);
   }
   return data;
 }
+
+// A terminal made smaller than the page while the program runs gets the
+// notice instead of frames, and its keys go to nobody; made large enough
+// again, it gets the page anew (the program presents only what changed).
+void DoorHost::Resized(bool fitted) {
+  if (!PageFits(size_)) {
+    link_.Send(PageFitNotice(size_, "The door goes on once it is."));
+  } else if (!fitted) {
+    link_.renderer().Invalidate();
+    link_.Present(link_.frame());
+  }
+}
+
+int64_t DoorHost::FrameDueUs() const { return PageFits(size_) ? budget_.ReadyUs() : TerminalInput::kNever; }
 
 // Every byte counts against the caller's budget.
 std::string DoorHost::Outgoing(std::string_view bytes) {
@@ -205,5 +222,6 @@ int64_t DoorHost::LocalTimeUs() { return LocalCivilUs(); }
 std::optional<KeyEvent> DoorHost::PollKey() {
   std::optional<KeyEvent> event = AnsiHost::PollKey();
   if (event) lastKeyUs_ = NowUs();
+  if (drawing_ && !PageFits(size_)) return std::nullopt;
   return event;
 }

@@ -54,11 +54,13 @@ class DoorHost : public AnsiHost {
 
   // What a BBS adds to the link.
   std::string Received(std::string_view bytes) override;
+  void Resized(bool fitted);
   std::string Outgoing(std::string_view bytes) override;
   void Follow() override { CheckLimits(); }
   int64_t WakeUs(int64_t nowUs) const override;
   size_t FrameBytes() const override { return pace_.FrameBytes(); }
-  int64_t FrameDueUs() const override { return budget_.ReadyUs(); }  // the caller's byte budget
+  // The caller's byte budget; none while the page does not fit.
+  int64_t FrameDueUs() const override;
   void Answered(size_t bytes, int64_t askedUs, int64_t answeredUs) override;
 
   void CheckLimits();
@@ -73,6 +75,7 @@ class DoorHost : public AnsiHost {
   std::optional<WindowSize> toldSize_;  // by telnet (NAWS)
   WindowSize size_;                     // the terminal's, as last known
   bool statusLineHidden_ = false;       // CTerm's, to make room for the page
+  bool drawing_ = false;                // the program's frames go to the caller
   TerminalCapabilities capabilities_ = CallerCapabilities(TerminalReplies{});  // of the caller's terminal
   LinkPace pace_;
   ByteBudget budget_;

@@ -10,7 +10,7 @@ bool PageFits(WindowSize size) { return size.columns >= kTextColumns && size.row
 
 // Short lines, centred: they fit a terminal of 40 columns whole, a narrower
 // one cut.
-std::string PageFitNotice(WindowSize size) {
+std::string PageFitNotice(WindowSize size, std::string_view then) {
   const std::vector<std::string> lines = {
       "This door draws " + std::to_string(kTextColumns) + " columns by " + std::to_string(kTextRows) + " rows;",
       "your terminal shows " + std::to_string(size.columns) + " by " + std::to_string(size.rows) + ".",
@@ -19,7 +19,7 @@ std::string PageFitNotice(WindowSize size) {
       "without the status line.",
       "Elsewhere: a window of 80x25.",
       "",
-      "Press a key once it is.",
+      std::string(then),
   };
   std::string bytes = "\x1b[0m\x1b[2J";
   const int shown = std::min(int(lines.size()), size.rows);

@@ -18,5 +18,6 @@ inline constexpr std::string_view kShowStatusLine = "\x1b[1$~";
 bool PageFits(WindowSize size);
 
 // The bytes that clear the caller's screen and show, in the rows and
-// columns it has, what it is and what the door needs, and how to get that.
-std::string PageFitNotice(WindowSize size);
+// columns it has, what it is and what the door needs, how to get that, and
+// then what (a line of at most 40 characters).
+std::string PageFitNotice(WindowSize size, std::string_view then);
