@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <fstream>
@@ -131,7 +132,22 @@ class BbsCaller {
     return until();
   }
   bool RunUntilText(const std::string& text, Clock::duration limit) {
-    return RunUntil([&] { return wire.find(text, searchFrom) != std::string::npos; }, limit);
+    return RunUntil([&] { return Shows(text); }, limit);
+  }
+  // Whether the text came on the wire (from searchFrom on) or stands on the
+  // screen, where a blank in it may be any cell: the bands show through the
+  // gaps between a logo's letters, which the door need not send as blanks.
+  bool Shows(const std::string& text) const {
+    if (wire.find(text, searchFrom) != std::string::npos) return true;
+    for (int row = 1; row <= rows_; ++row) {
+      const std::string shown = Row(row);
+      for (size_t at = 0; at + text.size() <= shown.size(); ++at) {
+        if (std::equal(text.begin(), text.end(), shown.begin() + long(at),
+                       [](char wanted, char cell) { return wanted == ' ' || wanted == cell; }))
+          return true;
+      }
+    }
+    return false;
   }
   void Run(Clock::duration length) {
     RunUntil([] { return false; }, length);
