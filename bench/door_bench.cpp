@@ -1,8 +1,10 @@
 // The program as a BBS door, with a scripted board and caller as in the
 // tests: the bytes of a frame on the caller's wire (the title's paint, an
-// echoed key, a frame of the bands), the door's CPU while the bands roll;
-// on a 33.6 kbit/s link (4.2 KB/s), how long a key takes to end the bands;
-// and the door's peak memory under a burst of 30 MB of letters.
+// echoed key, a frame of the bands), the bytes a second and frames a second
+// while the bands roll on a fast link, for a CTerm caller and a VT102 one
+// (PuTTY's answer), the door's CPU meanwhile; on a 33.6 kbit/s link
+// (4.2 KB/s), how long a key takes to end the bands; and the door's peak
+// memory under a burst of 30 MB of letters.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <linux/sockios.h>
@@ -88,10 +90,16 @@ bool LogoShown(BbsCaller& caller, benchmark::State& state) {
 
 DoorLink LinkOf(const benchmark::State& state) { return state.range(0) == 0 ? DoorLink::Pty : DoorLink::Telnet; }
 
+// The caller's answer to the device attributes: CTerm's, or a VT102's.
+std::string AnswerOf(const benchmark::State& state) {
+  return state.range(1) == 0 ? kCtermAttributes : kVt102Attributes;
+}
+
 void DoorFrames(benchmark::State& state) {
   for (auto _ : state) {
     NodeFolder node;
     BbsCaller caller(LinkOf(state), {});
+    caller.attributesAnswer = AnswerOf(state);
     if (!LogoShown(caller, state)) return;
     caller.Run(500ms);
     const size_t bandsFrom = caller.wire.size();
@@ -121,10 +129,15 @@ void DoorFrames(benchmark::State& state) {
     state.counters["bands_frame_bytes"] = bands.empty() ? 0.0 : double(bandsBytes) / double(bands.size());
     state.counters["bands_frame_bytes_max"] = bands.empty() ? 0.0 : double(*std::max_element(bands.begin(), bands.end()));
     state.counters["bands_frames_per_s"] = double(bands.size()) / seconds;
+    state.counters["bands_bytes_per_s"] = double(keyAt - bandsFrom) / seconds;
     state.counters["bands_cpu_percent"] = 100 * cpu / seconds;
   }
 }
-BENCHMARK(DoorFrames)->ArgName("telnet")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(DoorFrames)
+    ->ArgNames({"telnet", "vt102"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 // Keys at five moments of the bands on a 4.2 KB/s link, until the title's
 // first line of text shows.

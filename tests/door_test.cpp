@@ -17,6 +17,7 @@
 #include "tests/support/bbs_caller.h"
 #include "tests/support/device_attributes.h"
 #include "tests/support/door_run.h"
+#include "tests/support/door_title.h"
 #include "tests/support/stored_screen_page.h"
 #include "tests/support/temporary_directory.h"
 
@@ -129,13 +130,8 @@ TEST_P(DoorTest, AWholeRunShowsTheTitleAndWritesTheApplication) {
   }
   BbsCaller caller(GetParam(), arguments);
   ASSERT_TRUE(caller.RunUntilText(kLogoShown, 30s));
-  caller.Run(500ms);
-  caller.Type("x");
-  ASSERT_TRUE(caller.RunUntilText(kTitleShown, 10s));
-  caller.Run(500ms);
-  Page title = StoredScreenOnClearedPage(titleImage, 0x08);
-  title[0] = 'x';
-  EXPECT_EQ(CellsThatDiffer(caller, title), std::vector<std::string>{});
+  ASSERT_TRUE(EndTheBandsWithX(caller));
+  EXPECT_EQ(CellsThatDiffer(caller, TitleAfterX()), std::vector<std::string>{});
   EXPECT_TRUE(caller.ice) << "SyncTERM has iCE colours";
 
   caller.Type("\r");

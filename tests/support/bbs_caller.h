@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -85,7 +86,6 @@ class BbsCaller {
         Exec(door);
       });
     }
-    terminal_->answers = {{kAskDeviceAttributes, kCtermAttributes}, {"\x1b[6n", "\x1b[25;80R"}};
     terminal_->bytesPerTick = bytesPerSecond / 100;
     terminal_->onRead = [this](std::string_view bytes) { Take(bytes); };
   }
@@ -98,7 +98,22 @@ class BbsCaller {
     return until();
   }
   bool RunUntilText(const std::string& text, Clock::duration limit) {
-    return RunUntil([&] { return wire.find(text, searchFrom) != std::string::npos; }, limit);
+    return RunUntil([&] { return Shows(text); }, limit);
+  }
+  // Whether the text came on the wire (from searchFrom on) or stands on the
+  // screen, where a blank in it may be any cell: the bands show through the
+  // gaps between a logo's letters, which the door need not send as blanks.
+  bool Shows(const std::string& text) const {
+    if (wire.find(text, searchFrom) != std::string::npos) return true;
+    for (int row = 1; row <= rows_; ++row) {
+      const std::string shown = Row(row);
+      for (size_t at = 0; at + text.size() <= shown.size(); ++at) {
+        if (std::equal(text.begin(), text.end(), shown.begin() + long(at),
+                       [](char wanted, char cell) { return wanted == ' ' || wanted == cell; }))
+          return true;
+      }
+    }
+    return false;
   }
   void Run(Clock::duration length) {
     RunUntil([] { return false; }, length);
@@ -158,6 +173,19 @@ class BbsCaller {
   std::string telnetCommands;  // the door's telnet commands
   size_t searchFrom = 0;
   bool ice = false;  // the door asked for iCE colours
+  // The answer to the device attributes: CTerm's unless told (before the
+  // first Run) to be another terminal's.
+  std::string attributesAnswer = kCtermAttributes;
+  // A terminal with a status line that hides it when told (DECSSDT), as
+  // SyncTERM does, its row going to the screen.
+  bool hidesStatusLine = false;
+
+  // The screen's rows (80 columns always): told by telnet once agreed.
+  void Resize(int rows) {
+    rows_ = rows;
+    screen_.Resize(80, rows);
+    if (nawsAgreed_) TellSize();
+  }
   Clock::time_point started_;
 
  private:
@@ -184,12 +212,20 @@ class BbsCaller {
     for (char c : bytes) {
       if (link_ == DoorLink::Telnet && TelnetByte(uint8_t(c))) continue;
       wire += c;
-      if (wire.ends_with("\x1b[?33h")) ice = true;
-      if (wire.ends_with("\x1b[?33l")) ice = false;
+      Answer();
       std::string utf8;
       AppendUtf8(utf8, uint8_t(c) < 0x80 ? char32_t(c) : Cp437ToUnicode(uint8_t(c)));
       screen_.Feed(utf8);
     }
+  }
+
+  // The terminal's answers, as each question ends.
+  void Answer() {
+    if (wire.ends_with(kAskDeviceAttributes)) Send(attributesAnswer);
+    if (wire.ends_with("\x1b[6n")) Send("\x1b[" + std::to_string(rows_) + ";80R");
+    if (wire.ends_with("\x1b[0$~") && hidesStatusLine) Resize(rows_ + 1);
+    if (wire.ends_with("\x1b[?33h")) ice = true;
+    if (wire.ends_with("\x1b[?33l")) ice = false;
   }
 
   // Telnet from the door: the commands taken out and answered as SyncTERM
@@ -216,15 +252,22 @@ class BbsCaller {
     telnetState_ = 0;
     if (verb_ == kWill) Send(std::array<char, 3>{char(kIac), char(kDo), char(byte)});
     if (verb_ == kDo && byte == kNaws) {
-      Send(std::array<char, 12>{char(kIac), char(kWill), char(kNaws), char(kIac), char(kSb), char(kNaws), 0, 80, 0,
-                                25, char(kIac), char(kSe)});
+      Send(std::array<char, 3>{char(kIac), char(kWill), char(kNaws)});
+      nawsAgreed_ = true;
+      TellSize();
     } else if (verb_ == kDo) {
       Send(std::array<char, 3>{char(kIac), char(byte <= 3 ? kWill : kWont), char(byte)});
     }
     return true;
   }
 
+  void TellSize() {
+    Send(std::array<char, 9>{char(kIac), char(kSb), char(kNaws), 0, 80, 0, char(rows_), char(kIac), char(kSe)});
+  }
+
   DoorLink link_;
+  int rows_ = 25;
+  bool nawsAgreed_ = false;
   VtermScreen screen_;
   std::optional<ProgramOnTerminal> terminal_;
   int telnetState_ = 0;

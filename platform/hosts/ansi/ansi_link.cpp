@@ -123,6 +123,7 @@ void AnsiLink::WaitUntil(int64_t deadlineUs) {
     if (eventDue <= now || deadlineUs <= now) return;
     int64_t until = std::min({deadlineUs, eventDue, adapter_.WakeUs(now)});
     if (frameWaiting_ && AnswerAwaited()) until = std::min(until, askedAtUs_ + kAnswerTimeoutUs);
+    if (frameWaiting_ && adapter_.FrameDueUs() > now) until = std::min(until, adapter_.FrameDueUs());
     const int64_t waitUs = std::max<int64_t>(until - now, 0);
     const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000 * 1000)};
     pollfd fds[3] = {{ReadRoom() > 0 ? in_ : -1, POLLIN, 0},
@@ -187,9 +188,10 @@ void AnsiLink::Present(const Frame& frame) {
 // At most one frame on its way: while the terminal has not taken the last
 // one, frames are not drawn, and the next drawn is the newest, compared with
 // what was sent. On a slow link frames are dropped, never queued, and a frame
-// goes in parts no larger than the adapter allows.
+// goes in parts no larger than the adapter allows, and no sooner than it
+// allows.
 void AnsiLink::SendNewestFrame() {
-  if (!writer_.Flush() || !frameWaiting_ || AnswerAwaited()) return;
+  if (!writer_.Flush() || !frameWaiting_ || AnswerAwaited() || NowUs() < adapter_.FrameDueUs()) return;
   std::optional<std::string> drawn = adapter_.DrawnFrame(frame_);
   std::string bytes = drawn ? std::move(*drawn) : renderer_.Render(frame_, adapter_.FrameBytes());
   frameWaiting_ = !drawn && renderer_.RowsDue();

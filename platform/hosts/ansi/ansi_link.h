@@ -52,6 +52,8 @@ class AnsiLink {
     // The bytes that draw the frame where the host draws it itself (as a
     // picture), whole; none: the renderer draws it in cells.
     virtual std::optional<std::string> DrawnFrame(const Frame& /*frame*/) { return std::nullopt; }
+    // The earliest the next frame may go.
+    virtual int64_t FrameDueUs() const { return 0; }
     // bytes went out with the device attributes asked after them at askedUs,
     // and the answer came at answeredUs.
     virtual void Answered(size_t /*bytes*/, int64_t /*askedUs*/, int64_t /*answeredUs*/) {}

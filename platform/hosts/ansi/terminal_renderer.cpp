@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 #include "platform/hosts/ansi/cursor_position.h"
 #include "platform/machine/cp437.h"
@@ -308,8 +309,9 @@ void TerminalRenderer::ShiftRow(int row) {
   if (count > 1) AppendNumber(out_, count);
   out_ += bestShift < 0 ? 'P' : '@';
   if (bestShift < 0) {
+    const int lost = count + (capabilities_.deleteBlanksOneMore ? 1 : 0);
     std::copy(shown + first + count, shown + kTextColumns, shown + first);
-    std::fill(shown + kTextColumns - count, shown + kTextColumns, Cell{kUnknownGlyph, 0, 0});
+    std::fill(shown + kTextColumns - lost, shown + kTextColumns, Cell{kUnknownGlyph, 0, 0});
   } else {
     std::copy_backward(shown + first, shown + kTextColumns - count, shown + kTextColumns);
     std::fill(shown + first, shown + first + count, Cell{kUnknownGlyph, 0, 0});
@@ -330,7 +332,63 @@ int TerminalRenderer::ShiftCost(int row, int first, int shift) const {
   return differing;
 }
 
+TerminalRenderer::DrawState TerminalRenderer::SaveDrawState(int row) const {
+  DrawState state{out_.size(), {}, fgCode_, bgCode_, boldSet_, blinkSet_, col_, row_};
+  std::copy_n(shown_.begin() + row * kTextColumns, kTextColumns, state.shownRow.begin());
+  return state;
+}
+
+void TerminalRenderer::RestoreDrawState(int row, const DrawState& state) {
+  out_.resize(state.bytes);
+  std::copy(state.shownRow.begin(), state.shownRow.end(), shown_.begin() + row * kTextColumns);
+  fgCode_ = state.fgCode;
+  bgCode_ = state.bgCode;
+  boldSet_ = state.boldSet;
+  blinkSet_ = state.blinkSet;
+  col_ = state.col;
+  row_ = state.row;
+}
+
+// A row is drawn as its changes come, left to right; where bytes count
+// most and the terminal repeats, also with its most common changed cell painted first and the
+// other cells then drawn a colour at a time, and the shorter is kept:
+// bands behind a logo are then a repeat for each stretch between the
+// logo's cells and a colour change for each kind of edge, not for each
+// edge.
 void TerminalRenderer::DrawRow(int row) {
+  if (!capabilities_.fewestBytes || !capabilities_.repeat) return DrawChanges(row);
+  const DrawState start = SaveDrawState(row);
+  DrawChanges(row);
+  const std::string asTheyCome = out_.substr(start.bytes);
+  const DrawState drawn = SaveDrawState(row);
+  RestoreDrawState(row, start);
+  PaintCommonCell(row);
+  DrawByColours(row);
+  if (out_.size() - start.bytes <= asTheyCome.size()) return;
+  RestoreDrawState(row, start);
+  out_ += asTheyCome;
+  RestoreDrawState(row, drawn);
+}
+
+// The changed cells of the row, those of one set of colours after another.
+void TerminalRenderer::DrawByColours(int row) {
+  const Cell* next = &next_[row * kTextColumns];
+  const Cell* shown = &shown_[row * kTextColumns];
+  auto sameColours = [](const Cell& a, const Cell& b) { return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink; };
+  for (int first = 0; first < kTextColumns; ++first) {
+    if (Shows(shown[first], next[first])) continue;
+    const Cell colours = next[first];
+    for (int col = first; col < kTextColumns;) {
+      if (!Shows(shown[col], next[col]) && sameColours(next[col], colours)) {
+        col = DrawRun(col, row);
+      } else {
+        ++col;
+      }
+    }
+  }
+}
+
+void TerminalRenderer::DrawChanges(int row) {
   const Cell* next = &next_[row * kTextColumns];
   const Cell* shown = &shown_[row * kTextColumns];
   for (int col = 0; col < kTextColumns;) {
@@ -340,6 +398,41 @@ void TerminalRenderer::DrawRow(int row) {
       col = DrawRun(col, row);
     }
   }
+}
+
+// The changed cell the row has most of, painted over each stretch of
+// changed cells from the first to the last it holds (what else lies
+// between is drawn over it next).
+void TerminalRenderer::PaintCommonCell(int row) {
+  const Cell* next = &next_[row * kTextColumns];
+  const Cell* shown = &shown_[row * kTextColumns];
+  std::array<bool, kTextColumns> changed{};
+  for (int col = 0; col < kTextColumns; ++col) changed[col] = !Shows(shown[col], next[col]);
+  Cell common;
+  int most = 0;
+  for (int col = 0; col < kTextColumns; ++col) {
+    int count = 0;
+    for (int other = col; other < kTextColumns && changed[col]; ++other) count += changed[other] && next[other] == next[col];
+    if (count > most) most = count, common = next[col];
+  }
+  if (most < 2 || (common.glyph >= 0x80 && !capabilities_.codePage437)) return;
+  const int end = AtTerminalsEnd(kTextColumns - 1, row) ? kTextColumns - 1 : kTextColumns;
+  for (int col = 0; col < end;) {
+    int first = -1, last = -1, stop = col;
+    for (; stop < end && changed[stop]; ++stop) {
+      if (next[stop] != common) continue;
+      if (first < 0) first = stop;
+      last = stop;
+    }
+    if (first >= 0) PaintSpan(first, row, common, last - first + 1);
+    col = std::max(stop, col + 1);
+  }
+}
+
+// count cells from col painted as cell: written, then repeated.
+void TerminalRenderer::PaintSpan(int col, int row, const Cell& cell, int count) {
+  DrawCell(col, row, cell);
+  Repeat(col + 1, row, count - 1);
 }
 
 // Draws the cell at col, and the cells like it that follow it: repeated by
@@ -358,43 +451,61 @@ int TerminalRenderer::DrawRun(int col, int row) {
     DrawCell(col, row, cell);
     return col + 1;
   }
-  // A repeat into the bottom right cell would scroll a terminal that wraps at once.
-  const int end = capabilities_.lastColumnWraps && row == kTextRows - 1 ? kTextColumns - 1 : kTextColumns;
-  const int run = std::max(
-      1, int(std::find_if(next + col, next + end, [&](const Cell& c) { return c != cell; }) - (next + col)));
+  // Erasing to the row's end with EL where ECH stops short of the last
+  // column; that writes nothing, so it may reach the bottom right cell too.
+  const bool eraseLine = erasable && !capabilities_.eraseReachesLastColumn && terminalColumns_ <= kTextColumns;
+  int run = int(std::find_if(next + col, next + kTextColumns, [&](const Cell& c) { return c != cell; }) - (next + col));
   auto digits = [](int n) { return n < 10 ? 1 : 2; };
   auto changesAfterRun = [&] {
     return !std::equal(next + col + run, next + kTextColumns, shown + col + run,
                        [](const Cell& wanted, const Cell& onScreen) { return Shows(onScreen, wanted); });
   };
+  const bool toLineEnd = eraseLine && col + run == kTextColumns;
+  // A repeat into the bottom right cell would scroll a terminal that wraps at once.
+  if (!toLineEnd && AtTerminalsEnd(kTextColumns - 1, row)) run = std::max(1, std::min(run, kTextColumns - 1 - col));
 
-  if (erasable && run > 3 + digits(run) && (!repeatable || !changesAfterRun())) {
+  if (erasable && (toLineEnd ? run >= 3 : run > 3 + digits(run)) && (!repeatable || !changesAfterRun())) {
     GoTo(col, row);
     SetColours(cell);
-    out_ += "\x1b[";
-    AppendNumber(out_, run);
-    out_ += 'X';
+    if (toLineEnd) {
+      out_ += "\x1b[K";
+    } else {
+      out_ += "\x1b[";
+      AppendNumber(out_, run);
+      out_ += 'X';
+    }
     std::fill_n(shown_.begin() + row * kTextColumns + col, run, Cell{U' ', kUnknownColour, bgCode_});
     return col + run;
   }
   DrawCell(col, row, cell);
   const int repeats = run - 1;
   if (repeatable && repeats > 3 + digits(repeats)) {
-    out_ += "\x1b[";
-    AppendNumber(out_, repeats);
-    out_ += 'b';
-    std::fill_n(shown_.begin() + row * kTextColumns + col + 1, repeats, shown[col]);
-    col_ = col + run;
-    // Near the right margin some terminals (libvterm) misplace the cursor
-    // after a repeat: the next cell is reached by an absolute move.
-    if (col_ >= kTextColumns - 1) col_ = row_ = -1;
+    Repeat(col + 1, row, repeats);
     return col + run;
   }
   return col + 1;
 }
 
+// The cell just drawn, again in count cells from col: by REP where that is
+// shorter.
+void TerminalRenderer::Repeat(int col, int row, int count) {
+  if (count <= 3 + (count < 10 ? 1 : 2)) {
+    const Cell cell = shown_[row * kTextColumns + col - 1];
+    for (int at = col; at < col + count; ++at) DrawCell(at, row, cell);
+    return;
+  }
+  out_ += "\x1b[";
+  AppendNumber(out_, count);
+  out_ += 'b';
+  std::fill_n(shown_.begin() + row * kTextColumns + col, count, shown_[row * kTextColumns + col - 1]);
+  col_ = col + count;
+  // Near the right margin some terminals (libvterm) misplace the cursor
+  // after a repeat: the next cell is reached by an absolute move.
+  if (col_ >= kTextColumns - 1) col_ = row_ = -1;
+}
+
 void TerminalRenderer::DrawCell(int col, int row, const Cell& cell) {
-  if (capabilities_.lastColumnWraps && col == kTextColumns - 1 && row == kTextRows - 1) {
+  if (AtTerminalsEnd(col, row)) {
     DrawLastCell(col, row, cell);
     return;
   }
@@ -408,15 +519,23 @@ void TerminalRenderer::DrawCell(int col, int row, const Cell& cell) {
   if (col_ >= kTextColumns || WidthUncertain(cell.glyph)) col_ = row_ = -1;
 }
 
+// The bottom right cell of a terminal that wraps at once, where writing it
+// would scroll.
+bool TerminalRenderer::AtTerminalsEnd(int col, int row) const {
+  return capabilities_.lastColumnWraps && col == kTextColumns - 1 && row == kTextRows - 1 &&
+         terminalColumns_ <= kTextColumns && terminalRows_ <= kTextRows;
+}
+
 void TerminalRenderer::Wrote(int col, int row, char32_t glyph) {
   shown_[row * kTextColumns + col] = Cell{glyph, fgCode_, bgCode_, blinkSet_ && !iceOn_};
 }
 
 // The bottom right cell of a terminal that wraps at once: written one cell
-// to the left and pushed into place by an inserted cell, before the cell
-// to the left is written again. Without insertion it is left as it is.
+// to the left and pushed into place as the cell to the left is written
+// again, inserted (by ICH before it, or in insert mode). Without insertion
+// it is left as it is.
 void TerminalRenderer::DrawLastCell(int col, int row, const Cell& cell) {
-  if (!capabilities_.characterEdits) return;
+  if (!capabilities_.characterEdits && !capabilities_.insertMode) return;
   const Cell& left = next_[row * kTextColumns + col - 1];
   GoTo(col - 1, row);
   SetColours(cell);
@@ -424,8 +543,9 @@ void TerminalRenderer::DrawLastCell(int col, int row, const Cell& cell) {
   Wrote(col, row, cell.glyph);
   out_ += "\x1b[D";
   SetColours(left);
-  out_ += "\x1b[@";
+  out_ += capabilities_.characterEdits ? "\x1b[@" : "\x1b[4h";
   AppendGlyph(left.glyph);
+  if (!capabilities_.characterEdits) out_ += "\x1b[4l";
   Wrote(col - 1, row, left.glyph);
   col_ = col;
   row_ = row;
@@ -457,7 +577,9 @@ bool TerminalRenderer::CanOverwriteGap(int row, int fromCol, int toCol) const {
   return true;
 }
 
-// One cell back (to the cell under the cursor, just drawn) is a backspace.
+// One cell back (to the cell under the cursor, just drawn) is a backspace;
+// within the row the cursor goes forward by its distance, and where bytes
+// count most back by it too.
 void TerminalRenderer::MoveTo(int col, int row) {
   if (row_ == row && col_ == col + 1) {
     out_ += '\b';
@@ -465,9 +587,9 @@ void TerminalRenderer::MoveTo(int col, int row) {
     return;
   }
   out_ += "\x1b[";
-  if (row_ == row && col_ >= 0 && col_ < col) {
-    if (col - col_ > 1) AppendNumber(out_, col - col_);
-    out_ += 'C';
+  if (row_ == row && col_ >= 0 && (col_ < col || capabilities_.fewestBytes)) {
+    if (std::abs(col - col_) > 1) AppendNumber(out_, std::abs(col - col_));
+    out_ += col > col_ ? 'C' : 'D';
   } else {
     if (row > 0) AppendNumber(out_, row + 1);
     if (col > 0) {
@@ -501,20 +623,24 @@ void TerminalRenderer::SetColours(const Cell& cell) {
 
 // ANSI-BBS colours: codes 30-37 and 40-47, bold for a bright foreground and
 // blink for a blinking cell or (iCE colours) a bright background. Turning
-// bold or blink off takes a reset, which terminals of the kind all know.
+// bold or blink off takes a reset, which terminals of the kind all know, or
+// 22 and 25 where the terminal knows them.
 void TerminalRenderer::SetBbsColours(const Cell& cell) {
   const uint32_t known = fgCode_ == kUnknownColour ? 7 : fgCode_;
   const uint32_t fg = cell.fg == kAnyColour ? known : cell.fg;
   const bool bold = fg >= 8;
   const bool blink = iceOn_ ? cell.bg >= 8 : cell.blink;
-  const bool reset = fgCode_ == kUnknownColour || bgCode_ == kUnknownColour || (boldSet_ && !bold) ||
-                     (blinkSet_ && !blink);
+  const bool boldOff = boldSet_ && !bold, blinkOff = blinkSet_ && !blink;
+  const bool reset = fgCode_ == kUnknownColour || bgCode_ == kUnknownColour ||
+                     ((boldOff || blinkOff) && !capabilities_.attributesOff);
   std::string codes;
   auto add = [&codes](int code) {
     if (!codes.empty()) codes += ';';
     AppendNumber(codes, code);
   };
   if (reset) add(0);
+  if (!reset && boldOff) add(22);
+  if (!reset && blinkOff) add(25);
   if (bold && (reset || !boldSet_)) add(1);
   if (blink && (reset || !blinkSet_)) add(5);
   if (reset || (fg & 7) != (fgCode_ & 7)) add(30 + int(fg & 7));

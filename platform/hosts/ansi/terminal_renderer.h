@@ -33,6 +33,18 @@ struct TerminalCapabilities {
   bool codePage437 = false;         // characters go out as code page 437 bytes, not UTF-8
   bool cursorShapes = true;         // the cursor's shape may be set (else only shown or hidden)
   bool characterEdits = true;       // cells may be inserted and deleted (ICH, DCH)
+  // Without characterEdits: IRM (CSI 4 h) makes what is written push the
+  // row's cells right (VT102).
+  bool insertMode = false;
+  // ECH erases up to the terminal's last column (CTerm's stops before it).
+  bool eraseReachesLastColumn = true;
+  // DCH blanks one cell more than it deletes, the last one pulled in (CTerm).
+  bool deleteBlanksOneMore = false;
+  // With AnsiBbs: SGR 22 and 25 turn bold and blink off (else a reset does).
+  bool attributesOff = false;
+  // Bytes count more than time (a BBS caller's link): a row is drawn two
+  // ways and the shorter kept, and the cursor goes back by CUB.
+  bool fewestBytes = false;
   // A character written in the last column moves the cursor on at once
   // (BBS terminals): the bottom right cell must be written without a scroll.
   bool lastColumnWraps = false;
@@ -112,9 +124,25 @@ class TerminalRenderer {
   void SetBbsColours(const Cell& cell);
   void ShiftRow(int row);
   int ShiftCost(int row, int first, int shift) const;
+  // What drawing a row changes: to draw it two ways and keep the shorter.
+  struct DrawState {
+    size_t bytes = 0;
+    std::array<Cell, kTextColumns> shownRow{};
+    uint32_t fgCode = 0, bgCode = 0;
+    bool boldSet = false, blinkSet = false;
+    int col = -1, row = -1;
+  };
+  DrawState SaveDrawState(int row) const;
+  void RestoreDrawState(int row, const DrawState& state);
   void DrawRow(int row);
+  void DrawChanges(int row);
+  void DrawByColours(int row);
+  void PaintCommonCell(int row);
+  void PaintSpan(int col, int row, const Cell& cell, int count);
   int DrawRun(int col, int row);
+  void Repeat(int col, int row, int count);
   void DrawCell(int col, int row, const Cell& cell);
+  bool AtTerminalsEnd(int col, int row) const;
   // Notes the glyph written at (col, row), in the colours set.
   void Wrote(int col, int row, char32_t glyph);
   void GoTo(int col, int row);

@@ -30,6 +30,7 @@ bool TerminalReplies::Take(const CsiSequence& csi) {
   }
   if (csi.final == 'c') {
     ++deviceAttributes;
+    deviceClass = csi.Param(0, 0, 0);
     constexpr int kSixelAttribute = 4;
     for (int i = 1; i < CsiSequence::kMaxParams; ++i) sixel = sixel || csi.params[i][0] == kSixelAttribute;
   }

@@ -66,6 +66,9 @@ struct TerminalReplies {
   int kittyFlags = 0;               // the keyboard flags of its last answer
   bool synchronizedOutput = false;  // knows mode 2026
   int deviceAttributes = 0;         // primary device attribute answers seen
+  // The terminal's class in its last primary device attributes (CSI ? n ...
+  // c): 1 a VT100, 6 a VT102, 62 and up a VT220 or later; 0 none named.
+  int deviceClass = 0;
   bool trueColour = false;          // answered DECRQSS with the 24-bit background asked
   bool cterm = false;               // named itself CTerm (SyncTERM) in its device attributes
   std::optional<CursorReport> cursor;  // the last cursor position reported

@@ -9,6 +9,8 @@
 #include "platform/hosts/ansi/cursor_position.h"
 #include "platform/hosts/ansi/last_written_row.h"
 #include "platform/hosts/ansi/terminal_signals.h"
+#include "platform/hosts/door/caller_terminal.h"
+#include "platform/hosts/door/page_fit.h"
 #include "platform/hosts/host_clock.h"
 
 namespace {
@@ -80,40 +82,66 @@ void DoorHost::TakeOver() {
   PutBackFileFlagsToo(savedFlags_);
   Probe();
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, "");
+  if (!PageFits(size_)) WaitForThePage();
   link_.WriteAll("\x1b[0m\x1b[2J\x1b[H");
+  drawing_ = true;
 }
 
 // Telnet's offers first, then where the cursor stops at the far bottom
 // right, then the device attributes, which every BBS terminal answers and
-// which come back after the rest. CTerm (SyncTERM) has the edits and iCE
-// colours; other terminals get only what ANSI.SYS already had.
+// which come back after the rest: they tell what the caller's terminal can
+// do.
 void DoorHost::Probe() {
   if (speaksTelnet_) link_.writer().Send(telnet_.Opening());
   link_.AskAtStart(kAskSize);
-  const bool cterm = link_.keys().replies().cterm;
-  TerminalCapabilities capabilities;
-  capabilities.colours = ColourDepth::AnsiBbs;
-  capabilities.codePage437 = true;
-  capabilities.cursorShapes = false;
-  capabilities.lastColumnWraps = true;
-  capabilities.repeat = cterm;
-  capabilities.backgroundErase = cterm;
-  capabilities.characterEdits = cterm;
-  capabilities.iceColours = cterm;
-  iceColours_ = cterm;
-  link_.renderer() = TerminalRenderer(capabilities);
+  capabilities_ = CallerCapabilities(link_.keys().replies());
+  link_.renderer() = TerminalRenderer(capabilities_);
+  TakeSize();
+}
+
+// The terminal's size: as telnet told it, else where the cursor stopped at
+// the far corner, else the page's.
+void DoorHost::TakeSize() {
   WindowSize size{kTextColumns, kTextRows};
   if (const std::optional<CursorReport> report = link_.keys().TakeCursorReport();
       report && Plausible(report->col, report->row))
     size = {report->col, report->row};
   if (toldSize_) size = *toldSize_;
+  size_ = size;
   link_.renderer().SetTerminalSize(size.columns, size.rows);
 }
 
+// A terminal smaller than the page: CTerm is asked to hide its status line
+// (shown again at the end) and the size is asked again; while the page
+// still does not fit, the notice says what to change, and the size is asked
+// again after each key (telnet may tell it sooner). The keys go to nobody.
+void DoorHost::WaitForThePage() {
+  constexpr int64_t kLookUs = 50'000;
+  if (link_.keys().replies().cterm) {
+    link_.Send(kHideStatusLine);
+    statusLineHidden_ = true;
+    InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, "");
+    link_.AskAtStart(kAskSize);
+    TakeSize();
+  }
+  while (!PageFits(size_)) {
+    link_.WriteAll(PageFitNotice(size_, "Press a key once it is."));
+    const WindowSize noticed = size_;
+    bool pressed = false;
+    while (!pressed && size_ == noticed) {
+      link_.WaitUntil(NowUs() + kLookUs);
+      const std::optional<KeyEvent> key = PollKey();
+      pressed = key && !key->release;
+    }
+    if (pressed) {
+      link_.AskAtStart(kAskSize);
+      TakeSize();
+    }
+  }
+}
+
 std::string DoorHost::RestoreBytes() const {
-  std::string bytes = "\x1b[0m";
-  if (iceColours_) bytes += "\x1b[?33l";
-  return bytes + "\x1b[?25h";
+  return CallerRestoreBytes(capabilities_) + std::string(statusLineHidden_ ? kShowStatusLine : "");
 }
 
 // The last screen stays, the cursor where the program left it (or on a
@@ -153,14 +181,33 @@ std::string DoorHost::Received(std::string_view bytes) {
   std::string data = telnet_.Feed(bytes);
   link_.writer().Send(telnet_.TakeAnswers());
   if (const std::optional<WindowSize> size = telnet_.TakeSize(); size && Plausible(size->columns, size->rows)) {
-    toldSize_ = size;
+    const bool fitted = PageFits(size_);
+    toldSize_ = size_ = *size;
     link_.renderer().SetTerminalSize(size->columns, size->rows);
+    if (drawing_) Resized(fitted);
   }
   return data;
 }
 
+// A terminal made smaller than the page while the program runs gets the
+// notice instead of frames, and its keys go to nobody; made large enough
+// again, it gets the page anew (the program presents only what changed).
+void DoorHost::Resized(bool fitted) {
+  if (!PageFits(size_)) {
+    link_.Send(PageFitNotice(size_, "The door goes on once it is."));
+  } else if (!fitted) {
+    link_.renderer().Invalidate();
+    link_.Present(link_.frame());
+  }
+}
+
+int64_t DoorHost::FrameDueUs() const { return PageFits(size_) ? budget_.ReadyUs() : TerminalInput::kNever; }
+
+// Every byte counts against the caller's budget.
 std::string DoorHost::Outgoing(std::string_view bytes) {
-  return speaksTelnet_ ? TelnetEscaped(bytes) : std::string(bytes);
+  std::string wire = speaksTelnet_ ? TelnetEscaped(bytes) : std::string(bytes);
+  budget_.Spent(wire.size(), NowUs());
+  return wire;
 }
 
 int64_t DoorHost::WakeUs(int64_t) const {
@@ -194,5 +241,6 @@ int64_t DoorHost::LocalTimeUs() { return LocalCivilUs(); }
 std::optional<KeyEvent> DoorHost::PollKey() {
   std::optional<KeyEvent> event = AnsiHost::PollKey();
   if (event) lastKeyUs_ = NowUs();
+  if (drawing_ && !PageFits(size_)) return std::nullopt;
   return event;
 }

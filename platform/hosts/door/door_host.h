@@ -18,6 +18,8 @@
 #include <string_view>
 
 #include "platform/hosts/ansi/ansi_host.h"
+#include "platform/hosts/door/byte_budget.h"
+#include "platform/hosts/door/caller_terminal.h"
 #include "platform/hosts/door/drop_file.h"
 #include "platform/hosts/door/link_pace.h"
 #include "platform/hosts/door/telnet.h"
@@ -46,6 +48,8 @@ class DoorHost : public AnsiHost {
  private:
   void TakeOver() override;
   void Probe();
+  void TakeSize();
+  void WaitForThePage();
   void GiveBack() override { GiveBackWith(""); }
   void GiveBackWith(std::string_view notice);
   std::string RestoreBytes() const;
@@ -53,10 +57,13 @@ class DoorHost : public AnsiHost {
 
   // What a BBS adds to the link.
   std::string Received(std::string_view bytes) override;
+  void Resized(bool fitted);
   std::string Outgoing(std::string_view bytes) override;
   void Follow() override { CheckLimits(); }
   int64_t WakeUs(int64_t nowUs) const override;
   size_t FrameBytes() const override { return pace_.FrameBytes(); }
+  // The caller's byte budget; none while the page does not fit.
+  int64_t FrameDueUs() const override;
   void Answered(size_t bytes, int64_t askedUs, int64_t answeredUs) override;
 
   void CheckLimits();
@@ -70,8 +77,12 @@ class DoorHost : public AnsiHost {
   int savedFlags_ = -1;  // the socket's file status flags
   TelnetDecoder telnet_;
   std::optional<WindowSize> toldSize_;  // by telnet (NAWS)
-  bool iceColours_ = false;
+  WindowSize size_;                     // the terminal's, as last known
+  bool statusLineHidden_ = false;       // CTerm's, to make room for the page
+  bool drawing_ = false;                // the program's frames go to the caller
+  TerminalCapabilities capabilities_ = CallerCapabilities(TerminalReplies{});  // of the caller's terminal
   LinkPace pace_;
+  ByteBudget budget_;
   int64_t startUs_ = 0;
   int64_t lastKeyUs_ = 0;
 };
