@@ -86,7 +86,7 @@ class WindowOnXvfb : public ::testing::Test {
     StartWindowManager();
     if (IsSkipped() || HasFatalFailure()) return;
     StartProgram();
-    window_ = Output("xdotool search --sync --onlyvisible --name '^bcv-app$' 2>/dev/null | head -1");
+    window_ = Output("xdotool search --sync --onlyvisible --name '^bcv-app' 2>/dev/null | head -1");
     while (!window_.empty() && window_.back() == '\n') window_.pop_back();
     if (window_.empty()) {
       int status = 0;
@@ -137,6 +137,9 @@ class WindowOnXvfb : public ::testing::Test {
 
   // A bare X server by default.
   virtual void StartWindowManager() {}
+  // The scaling asked for (BCV_WINDOW_SCALING); the window's own choice by
+  // default.
+  virtual const char* Scaling() const { return nullptr; }
 
   void StartProgram() {
     program_ = fork();
@@ -147,6 +150,11 @@ class WindowOnXvfb : public ::testing::Test {
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
       dup2(errors, STDERR_FILENO);
+      if (Scaling() != nullptr) {
+        setenv("BCV_WINDOW_SCALING", Scaling(), 1);
+      } else {
+        unsetenv("BCV_WINDOW_SCALING");
+      }
       execl(BCV_APP_BINARY, BCV_APP_BINARY, "--window", "0", nullptr);
       _exit(127);
     }
@@ -154,6 +162,12 @@ class WindowOnXvfb : public ::testing::Test {
 
   void Xdotool(const std::string& arguments) {
     ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << arguments;
+  }
+
+  std::string WindowName() {
+    std::string name = Output("xdotool getwindowname " + window_ + " 2>/dev/null");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
   }
 
   std::optional<Capture> CaptureWindow() {
@@ -175,6 +189,10 @@ class WindowOnXvfb : public ::testing::Test {
 
   void CloseWindow() { ASSERT_TRUE(AskWindowToClose(std::stoul(window_))); }
 
+  // The bands change colour within a scan line and stand still at speed 0.
+  void ExpectBandsWithinAScanLine();
+  // Every cell of the title screen shows in the VGA font.
+  void ExpectTitleInTheVgaFont();
   // F11 and Alt-Enter switch the whole title to the display's size and back.
   void ExpectFullScreenOnAndOff();
 
@@ -281,7 +299,7 @@ size_t MostColoursInARow(const Capture& capture) {
 // The bands change colour within a scan line, and at bar speed 0 they stand
 // still: two captures 150 ms apart differ at most in the cursor's cell (top
 // left, it blinks).
-TEST_F(WindowOnXvfb, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) {
+void WindowOnXvfb::ExpectBandsWithinAScanLine() {
   constexpr size_t kSeveral = 6;
   const std::optional<Capture> first =
       CaptureUntil([](const Capture& shot) { return MostColoursInARow(shot) >= kSeveral; });
@@ -296,7 +314,9 @@ TEST_F(WindowOnXvfb, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) {
   }
 }
 
-TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) {
+TEST_F(WindowOnXvfb, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) { ExpectBandsWithinAScanLine(); }
+
+void WindowOnXvfb::ExpectTitleInTheVgaFont() {
   const std::array<uint8_t, kPageBytes> title = TitlePage();
   // Shift ends the bands and types nothing.
   const std::optional<Capture> capture = CaptureUntil(
@@ -310,6 +330,26 @@ TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) {
   EXPECT_EQ(capture->width, 720);
   EXPECT_EQ(capture->height, 540);
 }
+
+TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) { ExpectTitleInTheVgaFont(); }
+
+// A virtual display has no GPU: its GL rasterises in software, so the CPU
+// scales, and the window's title says so.
+TEST_F(WindowOnXvfb, CpuScalesWhereTheRendererIsSoftware) { EXPECT_EQ(WindowName(), "bcv-app (CPU scaling)"); }
+
+// The GPU's path, asked for on the virtual display (its software GL stands
+// in for a GPU): the same picture, dot by dot, at every size.
+class WindowScaledByTheGpu : public WindowOnXvfb {
+ protected:
+  const char* Scaling() const override { return "gpu"; }
+};
+
+TEST_F(WindowScaledByTheGpu, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) {
+  EXPECT_EQ(WindowName(), "bcv-app (GPU scaling)");
+  ExpectBandsWithinAScanLine();
+}
+
+TEST_F(WindowScaledByTheGpu, TitleScreenShowsEveryCellInTheVgaFont) { ExpectTitleInTheVgaFont(); }
 
 void WindowOnXvfb::ExpectFullScreenOnAndOff() {
   const std::array<uint8_t, kPageBytes> title = TitlePage();
@@ -359,6 +399,8 @@ class WindowUnderAManager : public WindowOnXvfb {
 TEST_F(WindowOnXvfb, FullScreenOnAndOffShowTheWholePictureWithoutAWindowManager) { ExpectFullScreenOnAndOff(); }
 
 TEST_F(WindowUnderAManager, FullScreenOnAndOffShowTheWholePicture) { ExpectFullScreenOnAndOff(); }
+
+TEST_F(WindowScaledByTheGpu, FullScreenOnAndOffShowTheWholePicture) { ExpectFullScreenOnAndOff(); }
 
 void WindowOnXvfb::AnswerTheFirstTwoQuestions() {
   const std::array<uint8_t, kPageBytes> title = TitlePage();
