@@ -50,7 +50,7 @@ web:
 	@$(PACKAGES) window web
 	$(WEB_ENV) emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release -DBCV_WEB_OUTPUT=$(CURDIR)/build/web $(CMAKE_FLAGS) >/dev/null
 	$(WEB_ENV) cmake --build build/web-build $(BUILD_JOBS)
-	@echo "built: build/web/ (index.html, bcv_page.js, bcv-app.js, bcv-app.wasm)"
+	@echo "built: build/web/ (index.html, bcv_page.js, zip_file.js, bcv-app.js, bcv-app.wasm)"
 
 serve: web
 	@echo "serving build/web/ at http://127.0.0.1:$(PORT)/"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/hosts/headless/headless_host.h"
-#include "platform/hosts/terminal/terminal_output.h"
+#include "platform/hosts/ansi/terminal_renderer.h"
 #include "platform/machine/machine.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"

@@ -1,14 +1,15 @@
 // Any bytes from the terminal: decoding them all at once and decoding them
 // byte by byte, at the same time, must give the same key events. The first
-// byte picks the keyboard dialect, whether the kitty protocol is on and
-// whether the probe awaits the answer to DECRQSS.
+// byte picks the keyboard dialect, whether the kitty protocol is on,
+// whether the probe awaits the answer to DECRQSS and whether the text is
+// code page 437, as a BBS terminal's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
-#include "platform/hosts/terminal/terminal_input.h"
+#include "platform/hosts/ansi/terminal_input.h"
 
 namespace {
 
@@ -37,9 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const KeyboardDialect dialect = kDialects[data[0] % 3];
   const bool kitty = data[0] & 0x80;
   const bool awaitingSetting = data[0] & 0x40;
+  const TerminalText text = data[0] & 0x20 ? TerminalText::Cp437 : TerminalText::Utf8;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  TerminalInput atOnce(dialect), byteByByte(dialect);
+  TerminalInput atOnce(dialect, text), byteByByte(dialect, text);
   atOnce.SetKittyKeyboard(kitty);
   byteByByte.SetKittyKeyboard(kitty);
   atOnce.AwaitSettingAnswer(awaitingSetting);

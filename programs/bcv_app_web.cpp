@@ -36,6 +36,9 @@ EMSCRIPTEN_KEEPALIVE void bcv_text(const char16_t* text, int length, int modifie
   host->keyboard().Text(std::u16string_view(text, size_t(length)), uint8_t(modifiers));
 }
 
+// The page cuts a paste to this many units before it copies it in.
+EMSCRIPTEN_KEEPALIVE int bcv_most_pasted_units() { return int(BrowserKeyboard::kMostPastedUnits); }
+
 EMSCRIPTEN_KEEPALIVE void bcv_paste(const char16_t* text, int length, int modifiers) {
   host->keyboard().Paste(std::u16string_view(text, size_t(length)), uint8_t(modifiers));
 }

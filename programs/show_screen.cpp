@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/hosts/headless/headless_host.h"
-#include "platform/hosts/terminal/terminal_output.h"
+#include "platform/hosts/ansi/terminal_renderer.h"
 #include "platform/machine/cp437.h"
 #include "platform/machine/machine.h"
 #include "screens/stored_screens.h"

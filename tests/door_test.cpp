@@ -15,6 +15,7 @@
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 #include "tests/support/bbs_caller.h"
+#include "tests/support/door_run.h"
 #include "tests/support/stored_screen_page.h"
 #include "tests/support/temporary_directory.h"
 
@@ -54,17 +55,19 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 
 // A whole run's keys and the application file they make. The first answer
 // holds a code page 437 letter and a 255 (doubled on telnet), which code
-// page 437 shows as a blank and types as one.
+// page 437 shows as a blank: each is typed as the byte it is. Enter goes as
+// the caller's terminal sends it (CR LF, or CR NUL on telnet), once as a
+// bare LF.
 struct WholeRunKeys {
   std::vector<std::string> keys;
   std::string file;
 };
 WholeRunKeys WholeRun() {
   WholeRunKeys run;
-  run.keys = {"z3r0\x8e\xff!\r", "Dave\r", "5551234567", "\r", "070475"};
+  run.keys = {"z3r0\x8e\xff!\r", "Dave\n", "5551234567", "\r", "070475"};
   run.file = "                      - BRINECOVE APPLiCATiON GENERATOR -\r\n"
              "                          - CODED BY: CORVEX iN '94 -\r\n\r\n\r\n"
-             "Handle: z3r0\x8e !\r\nFirst Name: Dave\r\nVoice Number: (555) 123-4567\r\n"
+             "Handle: z3r0\x8e\xff!\r\nFirst Name: Dave\r\nVoice Number: (555) 123-4567\r\n"
              "Data Number: (555) 123-4567\r\nDate Of Birth: 07/04/75\r\n - DEFiNE - \r\n";
   const std::vector<std::string> labels = {"DNC - ", "PTG - ", "PWA - ", "TiF - ", "CPU - ",
                                            "3 Vouchers (1 Line): "};
@@ -270,23 +273,11 @@ TEST_F(DoorDropFileTest, AnUnusableDropFileEndsWithOneLineNamingFileAndLine) {
     std::filesystem::remove_all("DOOR32.SYS");
     for (const char* name : {"door32.sys", "DOOR32.SYS", "DOOR.SYS"}) std::remove(name);
     if (!c.name.empty()) std::ofstream(c.name, std::ios::binary) << c.bytes;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_RDONLY);
-      dup2(null, 0);
-      const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      execl(BCV_APP_BINARY, "bcv-app", "--door", c.given.c_str(), nullptr);
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 66);
-    EXPECT_EQ(Contents("err.txt"), c.says);
-    EXPECT_EQ(Contents("out.txt"), "");
+    const DoorEnd end = RunDoor({"--door", c.given});
+    ASSERT_TRUE(WIFEXITED(end.status)) << end.status;
+    EXPECT_EQ(WEXITSTATUS(end.status), 66);
+    EXPECT_EQ(end.err, c.says);
+    EXPECT_EQ(end.out, "");
   }
 }
 

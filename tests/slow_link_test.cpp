@@ -46,4 +46,31 @@ TEST(SlowLink, ATerminalThatAnswersNothingStillGetsTheWholeLastFrame) {
       << "the last frame ends with the cursor in the field, not cut off";
 }
 
+// A terminal that answers the question at the start but none after a frame,
+// read fast: each frame waits for an answer that does not come, so the
+// frames are few. The time the terminal was held too small is no time of the
+// link: after a hold longer than the wait for an answer the frames are as
+// few as before it.
+TEST(SlowLink, AfterASizeHoldTheFramesStillWaitForTheAnswer) {
+  PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
+                       {{"\x1b[?2026$p\x1b[c", "\x1b[?62;22c"}}, 65'536);
+  ASSERT_TRUE(terminal.ReadUntil(kLogoShown, std::chrono::seconds(30)));
+  const auto bytesIn = [&terminal](std::chrono::milliseconds time) {
+    terminal.searchFrom = terminal.output.size();
+    terminal.ReadUntil("never", time);
+    return terminal.output.size() - terminal.searchFrom;
+  };
+  const size_t before = bytesIn(std::chrono::seconds(3));
+
+  terminal.Resize(60, 20);
+  ASSERT_TRUE(terminal.ReadUntil("bcv-app needs 80x25.", std::chrono::seconds(5)));
+  terminal.ReadUntil("never", std::chrono::milliseconds(2500));
+  terminal.Resize(100, 30);
+  terminal.searchFrom = terminal.output.size();
+  ASSERT_TRUE(terminal.ReadUntil("\x1b[2J", std::chrono::seconds(5))) << "the page drawn again";
+  const size_t after = bytesIn(std::chrono::seconds(3));
+  EXPECT_LT(after, 2 * before + 20'000) << "frames sent without waiting for the answer";
+  std::printf("unanswered frames: %zu bytes in 3 s before a 2.5 s hold, %zu bytes after it\n", before, after);
+}
+
 }  // namespace

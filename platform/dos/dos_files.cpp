@@ -160,6 +160,26 @@ bool KeepsItsName(const TextFile& file) {
          entry.st_dev == opened.st_dev && entry.st_ino == opened.st_ino;
 }
 
+// A file made new at path, locked; -1 with errno set where it cannot be,
+// EEXIST where the path is taken.
+int CreateNew(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
+  return fd < 0 ? -1 : LockForWriting(fd);
+}
+
+// Copies of a redirected file tried before the open fails as taken.
+constexpr int kMostCopies = 1000;
+
+// A redirected name's new file: where another run has taken its path, the
+// next copy's, so that two runs opening it at once both get one. path holds
+// copy 1's path and is left holding the one tried last.
+int CreateRedirected(std::string_view name, std::string& path) {
+  for (int copy = 1;; path = *RedirectedPath(name, ++copy)) {
+    const int fd = CreateNew(path);
+    if (fd >= 0 || errno != EEXIST || copy == kMostCopies) return fd;
+  }
+}
+
 // A regular file, opened for reading; links are followed. Returns -1 with
 // errno set otherwise.
 int OpenRegularForRead(const std::string& path) {
@@ -206,14 +226,18 @@ void ResetFileState() {
 // but for a redirected name, whose file is always new.
 void OpenForWrite(TextFile& file, std::string_view name) {
   file = TextFile{};
-  const std::optional<std::string> redirected = RedirectedPath(name);
-  const std::string path = redirected ? *redirected : NameOf(name);
-  file.name = path;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666);
-  if (fd >= 0) fd = LockForWriting(fd);
-  if (fd < 0 && errno == EEXIST && !redirected) fd = OpenExistingForWrite(path);
+  std::optional<std::string> path = RedirectedPath(name, 1);
+  int fd = -1;
+  if (path) {
+    fd = CreateRedirected(name, *path);
+  } else {
+    path = NameOf(name);
+    fd = CreateNew(*path);
+    if (fd < 0 && errno == EEXIST) fd = OpenExistingForWrite(*path);
+  }
+  file.name = *path;
   if (fd < 0) {
-    FailOpen(errno, path);
+    FailOpen(errno, *path);
     return;
   }
   file.fd = fd;

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/dos/file_redirect.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/temporary_directory.h"
 
@@ -182,6 +183,33 @@ TEST_F(DosFilesTest, AFileOpenForWritingIsRefusedToAnotherWriter) {
   EXPECT_EQ(LastIoError(), 0);
   CloseTextFile(second);
   EXPECT_EQ(Contents("OUT.TXT"), "");
+}
+
+// A redirected name opened by several runs at once, its path taken by an
+// earlier run or by a link: each open makes a new file of the next copy,
+// and nothing that was there is written or followed.
+TEST_F(DosFilesTest, ARedirectedNameIsAlwaysANewFileOfTheNextCopyWhereItsPathIsTaken) {
+  ASSERT_EQ(mkdir("apps", 0755), 0);
+  Put("apps/A.APP", "earlier run");
+  ASSERT_EQ(symlink("../TARGET", "apps/A.3.APP"), 0);
+  RedirectNewFile("BRINE.APP",
+                  [](int copy) { return "apps/A" + (copy > 1 ? "." + std::to_string(copy) : "") + ".APP"; });
+  TextFile first, second;
+  OpenForWrite(first, "BRINE.APP");
+  EXPECT_EQ(LastIoError(), 0);
+  OpenForWrite(second, "BRINE.APP");
+  EXPECT_EQ(LastIoError(), 0);
+  WriteTextLine(first, "first");
+  WriteTextLine(second, "second");
+  CloseTextFile(first);
+  CloseTextFile(second);
+  EXPECT_EQ(LastIoError(), 0);
+  RedirectNewFile("", {});
+  EXPECT_EQ(Contents("apps/A.APP"), "earlier run");
+  EXPECT_EQ(Contents("apps/A.2.APP"), "first\r\n");
+  EXPECT_EQ(Contents("apps/A.4.APP"), "second\r\n");
+  EXPECT_FALSE(std::ifstream("TARGET").good());
+  EXPECT_FALSE(std::ifstream("BRINE.APP").good());
 }
 
 // The file written must keep its name in the directory: deleted, replaced

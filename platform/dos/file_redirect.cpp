@@ -5,16 +5,16 @@
 namespace {
 
 std::string redirectedName;
-std::function<std::string()> redirectedPath;
+std::function<std::string(int)> redirectedPath;
 
 }  // namespace
 
-void RedirectNewFile(std::string name, std::function<std::string()> path) {
+void RedirectNewFile(std::string name, std::function<std::string(int copy)> path) {
   redirectedName = std::move(name);
   redirectedPath = std::move(path);
 }
 
-std::optional<std::string> RedirectedPath(std::string_view name) {
+std::optional<std::string> RedirectedPath(std::string_view name, int copy) {
   if (!redirectedPath || name != redirectedName) return std::nullopt;
-  return redirectedPath();
+  return redirectedPath(copy);
 }

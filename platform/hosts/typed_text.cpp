@@ -40,26 +40,19 @@ void TypedText::FeedUtf16(std::u16string_view units) {
   }
 }
 
-void TypedText::FeedCp437(std::string_view bytes) {
-  for (const char byte : bytes) {
-    const auto c = uint8_t(byte);
-    if (c < 0x20 || c == 0x7F) {
-      Feed(c);
-    } else {
-      afterCr_ = false;
-      keys_.push_back({std::nullopt, c});
-    }
-  }
-}
-
 // Control characters other than line ends and Tab, like the characters
 // outside code page 437, have no form that TypedCharacter gives.
 void TypedText::Feed(char32_t u) {
-  const bool lineFeedAfterCr = u == '\n' && afterCr_;
-  afterCr_ = u == '\r';
-  if (u == '\r' || (u == '\n' && !lineFeedAfterCr)) {
-    keys_.push_back({PcKey::Enter});
-  } else if (u == '\t') {
+  switch (lineEnds_.Take(u)) {
+    case EnterFold::Step::Enter:
+      keys_.push_back({PcKey::Enter});
+      return;
+    case EnterFold::Step::Folded:
+      return;
+    case EnterFold::Step::Other:
+      break;
+  }
+  if (u == '\t') {
     keys_.push_back({PcKey::Tab});
   } else if (const std::optional<uint8_t> c = TypedCharacter(u)) {
     keys_.push_back({std::nullopt, *c});
@@ -69,13 +62,19 @@ void TypedText::Feed(char32_t u) {
 void TypedText::End() {
   unfinishedUtf8_.clear();
   highSurrogate_ = 0;
-  afterCr_ = false;
+  lineEnds_.Forget();
 }
 
 std::vector<TextKey> TypedText::Take() { return std::exchange(keys_, {}); }
 
 KeyEvent PressOf(const TextKey& key, uint8_t shiftFlags) {
   return key.key ? PressOf(*key.key, shiftFlags) : PressOfChar(key.character, shiftFlags);
+}
+
+KeyEvent TypedPressOf(const TextKey& key, uint8_t heldFlags) {
+  KeyEvent event = PressOf(key, uint8_t(heldFlags & ~(kCtrlFlag | kAltFlag)));
+  event.shiftFlags = heldFlags;
+  return event;
 }
 
 std::vector<KeyEvent> PastedKeys(const std::vector<TextKey>& keys) {

@@ -4,8 +4,9 @@
 //  - a character types its code page 437 form; one without a form, or whose
 //    form is below 20h (U+263A is 01h, Ctrl-A), types nothing, so that text
 //    never acts as an editing key;
-//  - control characters type nothing, but for line ends and Tab: CR, LF and
-//    CR LF each end one line (Enter), so CR CR ends two; Tab is Tab;
+//  - control characters type nothing, but for line ends and Tab: line ends
+//    as EnterFold has them (CR, LF, CR LF and CR NUL each one Enter); Tab is
+//    Tab;
 //  - pasted text is typed with no modifier held, whatever the keyboard
 //    reports meanwhile: each key pressed and released at once.
 #pragma once
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/hosts/enter_fold.h"
 #include "platform/machine/key_event.h"
 #include "platform/machine/pc_keyboard.h"
 
@@ -35,9 +37,6 @@ class TypedText {
   // UTF-16 code units, as JavaScript's strings hold them: a surrogate pair
   // is one character, a lone surrogate none.
   void FeedUtf16(std::u16string_view units);
-  // Bytes already in code page 437, as a BBS caller sends them: 00h..1Fh and
-  // 7Fh are the control characters of ASCII there.
-  void FeedCp437(std::string_view bytes);
   void Feed(char32_t u);
   // The text is over: a character left unfinished is dropped, and an LF at
   // the start of the next text ends a line of its own.
@@ -49,11 +48,16 @@ class TypedText {
   std::vector<TextKey> keys_;
   std::string unfinishedUtf8_;
   char16_t highSurrogate_ = 0;
-  bool afterCr_ = false;  // the last character was a CR: an LF now ends the same line
+  EnterFold lineEnds_;
 };
 
 // The press of a text key with the modifiers in shiftFlags.
 KeyEvent PressOf(const TextKey& key, uint8_t shiftFlags);
+
+// The press of a typed character while the modifiers in heldFlags are down:
+// the character is what they typed, so the key is pressed as without Ctrl and
+// Alt, and the flag byte tells them held.
+KeyEvent TypedPressOf(const TextKey& key, uint8_t heldFlags);
 
 // The keys of a paste as events: each one's press and release, no modifier held.
 std::vector<KeyEvent> PastedKeys(const std::vector<TextKey>& keys);

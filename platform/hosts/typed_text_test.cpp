@@ -38,6 +38,7 @@ TEST(TypedText, Utf8TextTypesItsCodePage437Characters) {
       {"accents and box drawing", {"\xc3\xa9\xc3\x87\xe2\x95\x94\xc2\xa0"}, "\x82\x80\xc9\xff"},
       {"CR LF, LF, CR: one line end each", {"a\r\nb\nc\rd"}, "a\rb\rc\rd"},
       {"CR CR and LF LF: two line ends", {"\r\r\n\n"}, "\r\r\r"},
+      {"CR NUL: one line end, also split", {std::string("a\r\0b\r", 5), std::string("\0c", 2)}, "a\rb\rc"},
       {"LF CR: two line ends", {"\n\r"}, "\r\r"},
       {"CR LF split between pieces", {"a\r", "\nb"}, "a\rb"},
       {"a dropped character between CR and LF", {"\r\xe2\x82\xac\n"}, "\r\r"},
@@ -80,23 +81,6 @@ TEST(TypedText, Utf16TextJoinsSurrogatePairs) {
   for (const Case& c : cases) {
     TypedText text;
     for (const std::u16string& piece : c.pieces) text.FeedUtf16(piece);
-    EXPECT_EQ(Typed(text.Take()), c.typed) << c.name;
-  }
-}
-
-TEST(TypedText, Cp437BytesAreTheirCharactersAndAsciiControls) {
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::string typed;
-  } const cases[] = {
-      {"characters as they are", "Caf\x82 \xab\xc9\xff", "Caf\x82 \xab\xc9\xff"},
-      {"line ends and Tab", "a\r\nb\n\rc\t", "a\rb\r\rc\t"},
-      {"control bytes and DEL", "a\x01\x08\x1b\x7f" "b", "ab"},
-  };
-  for (const Case& c : cases) {
-    TypedText text;
-    text.FeedCp437(c.bytes);
     EXPECT_EQ(Typed(text.Take()), c.typed) << c.name;
   }
 }

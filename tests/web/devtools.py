@@ -41,13 +41,14 @@ class Site:
 
 
 class Browser:
-    """One headless Chromium with a fresh profile, and its first page."""
+    """One headless Chromium with a fresh profile and the flags given, and its
+    first page."""
 
-    def __init__(self):
+    def __init__(self, flags=()):
         self.profile = tempfile.mkdtemp(prefix="bcv-chromium-")
         self.downloads = os.path.join(self.profile, "downloads")
         os.mkdir(self.downloads)
-        flags = CHROMIUM_FLAGS + ["--user-data-dir=" + self.profile]
+        flags = CHROMIUM_FLAGS + list(flags) + ["--user-data-dir=" + self.profile]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         self.process = subprocess.Popen(["chromium"] + flags + ["about:blank"],

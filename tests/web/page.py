@@ -1,14 +1,26 @@
 """The web page under test: its picture and view, its keys, its downloads."""
 
 import base64
+import json
 import os
+import shutil
+import subprocess
+import sys
 import time
+
+import vga_text
 
 WIDTH, HEIGHT = 720, 400
 
+# The answers of a run, then Enter for each question left (28 in all).
+ANSWERS = "Corvex\rDave\r5551234567\r070475dnc\rptg\r"
+ANSWERED_LINES = 12  # the heading and the lines of those answers
+REST = "\r" * 21
+SCRIPTED = "5551234567\r070475"  # the masked fields' part of the answers
+
 # The picture as the program drew it for the view, 720x400 dots of R, G, B
 # and A bytes, row by row (all black before the start): an expression.
-PICTURE = """(document.getElementById('start').hidden
+PICTURE = """(document.body.dataset.started !== undefined
     ? new Uint32Array(Module.HEAPU8.buffer, Module._bcv_picture(), 720 * 400)
     : new Uint32Array(720 * 400).fill(0xFF000000))"""
 
@@ -176,11 +188,12 @@ def type_text(browser, text, pause=0.02):
 
 
 def download(browser, button, seconds=20):
-    """Clicks a download button; the bytes of the file it saved."""
+    """Clicks a download button (a CSS selector); the name and bytes of the
+    file it saved."""
     folder = os.path.join(browser.downloads, str(time.monotonic_ns()))
     os.mkdir(folder)
     browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
-    browser.evaluate("document.getElementById('%s').click()" % button)
+    browser.evaluate("document.querySelector(%s).click()" % json.dumps(button))
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
         names = os.listdir(folder)
@@ -189,3 +202,46 @@ def download(browser, button, seconds=20):
                 return names[0], f.read()
         time.sleep(0.05)
     raise AssertionError("nothing downloaded by " + button)
+
+
+def skip(reason):
+    """Ends the test as skipped (CTest's code 77)."""
+    print("SKIPPED: " + reason)
+    sys.exit(77)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def wait_for_bands(browser):
+    browser.wait_for(MOST_COLOURS_IN_A_LINE + " >= 6", 30, "a scan line of several colours")
+
+
+def end_bands_and_wait_for_title(browser, title, font):
+    browser.key("rawKeyDown", "ShiftLeft", "Shift", modifiers=8, key_code=16)
+    browser.key("keyUp", "ShiftLeft", "Shift", key_code=16)
+    deadline = time.monotonic() + 10
+    while True:
+        mismatch = vga_text.cell_mismatch(picture(browser), title, font)
+        if mismatch is None:
+            return
+        check(time.monotonic() < deadline, "title cell %d,%d differs from the font" % mismatch)
+        time.sleep(0.1)
+
+
+def command_line(usage):
+    """The tests' arguments, WEB_FOLDER SHOW_SCREEN; skips where the page was
+    not built or Chromium is missing. The folder, the title screen and the
+    font to check it by."""
+    if len(sys.argv) != 3:
+        sys.exit(usage)
+    web, show_screen = sys.argv[1], sys.argv[2]
+    if not os.path.exists(os.path.join(web, "bcv-app.wasm")):
+        skip("the web page is not built (make web needs emscripten)")
+    if shutil.which("chromium") is None:
+        skip("chromium is not installed")
+    title = vga_text.page_of_dump(subprocess.run([show_screen, "title", "--dump"], check=True,
+                                                 capture_output=True, text=True).stdout)
+    return web, title, vga_text.glyphs()

@@ -16,7 +16,6 @@ import gzip
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
@@ -24,16 +23,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import page  # noqa: E402
-import vga_text  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SKIP = 77
 
-# The answers of a run, then Enter for each question left (28 in all).
-ANSWERS = "Corvex\rDave\r5551234567\r070475dnc\rptg\r"
-ANSWERED_LINES = 12  # the heading and the lines of those answers
-REST = "\r" * 21
-SCRIPTED = "5551234567\r070475"  # the masked fields' part of the answers
 
 
 # The times of the intro and the scroller, from their delays.
@@ -50,20 +42,10 @@ REPORT_BOX_SHOWN = """(() => {
 })()""" % page.PICTURE
 
 
-def skip(reason):
-    print("SKIPPED: " + reason)
-    sys.exit(SKIP)
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
 def within_3_percent(measured, expected, what):
     error = 100 * (measured - expected) / expected
     print("   %s: %.0f ms for %d ms, %+.1f %%" % (what, measured, expected, error))
-    check(abs(error) <= 3, "%s took %.0f ms, not %d ms within 3 %%" % (what, measured, expected))
+    page.check(abs(error) <= 3, "%s took %.0f ms, not %d ms within 3 %%" % (what, measured, expected))
 
 
 def credit_row(rows):
@@ -80,7 +62,7 @@ def wait_for_credit_row(browser, highest):
         row = credit_row(log[-1][1]) if log else None
         if row is not None and row <= highest:
             return
-        check(time.monotonic() < deadline, "the credit does not rise to row %d" % highest)
+        page.check(time.monotonic() < deadline, "the credit does not rise to row %d" % highest)
         time.sleep(0.02)
 
 
@@ -110,22 +92,6 @@ def cpu_share(browser, seconds):
     return 100 * (browser.cpu_seconds() - before) / (time.monotonic() - start)
 
 
-def wait_for_bands(browser):
-    browser.wait_for(page.MOST_COLOURS_IN_A_LINE + " >= 6", 30, "a scan line of several colours")
-
-
-def end_bands_and_wait_for_title(browser, title, font):
-    browser.key("rawKeyDown", "ShiftLeft", "Shift", modifiers=8, key_code=16)
-    browser.key("keyUp", "ShiftLeft", "Shift", key_code=16)
-    deadline = time.monotonic() + 10
-    while True:
-        mismatch = vga_text.cell_mismatch(page.picture(browser), title, font)
-        if mismatch is None:
-            return
-        check(time.monotonic() < deadline, "title cell %d,%d differs from the font" % mismatch)
-        time.sleep(0.1)
-
-
 def browser_costs(browser, reference):
     """What the browser itself spends on a blinking cell and on a canvas
     drawn anew at every frame: the floor under the page's own costs. The
@@ -148,7 +114,7 @@ def check_the_view(browser):
                          deviceScaleFactor=1, mobile=False)
             time.sleep(0.5)
         worst, shown = page.sharp_view_error(browser)
-        check(worst <= 3, "the view at %dx%d differs by %d from the picture scaled sharp" % (shown + (worst,)))
+        page.check(worst <= 3, "the view at %dx%d differs by %d from the picture scaled sharp" % (shown + (worst,)))
         print("ok: the view at %dx%d is the picture scaled sharp (within %.1f of 255)" % (shown + (worst,)))
     browser.call("Emulation.clearDeviceMetricsOverride")
 
@@ -166,32 +132,46 @@ LAYOUT = """(() => {
 })()"""
 
 
-def check_the_layout(browser):
-    """With the download buttons shown the bar wraps at narrow sizes; the
-    page still never scrolls nor cuts the bar, and the view is the largest
-    4:3 box the stage left holds, in the display's own dots."""
-    browser.evaluate("document.getElementById('download-last').hidden = false")
-    for width, height in ((800, 600), (1024, 768), (1280, 720)):
+# The window sizes the layout is checked at, and whether each is a phone's
+# (touch, a coarse pointer, the key row shown).
+SIZES = ((800, 600, False), (1024, 768, False), (1280, 720, False), (390, 844, True))
+
+
+def layouts(browser):
+    """At each size: the page does not scroll, the bar is whole, and the view
+    is the largest 4:3 box the stage holds, in the display's own dots. The
+    layouts by size."""
+    seen = {}
+    for width, height, phone in SIZES:
         browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
-                     deviceScaleFactor=1, mobile=False)
+                     deviceScaleFactor=1, mobile=phone)
+        browser.call("Emulation.setTouchEmulationEnabled", enabled=phone)
         time.sleep(0.3)
         at = "at %dx%d" % (width, height)
-        layout = browser.evaluate(LAYOUT)
-        check(not layout["scrolls"], "the page scrolls " + at)
-        check(not layout["cut"], "the bar's %s cut off %s" % (layout["cut"], at))
+        layout = seen[width, height] = browser.evaluate(LAYOUT)
+        page.check(not layout["scrolls"], "the page scrolls " + at)
+        page.check(not layout["cut"], "the bar's %s cut off %s" % (layout["cut"], at))
         sx, sy, sw, sh = layout["stage"]
         vx, vy, vw, vh = layout["view"]
-        check(sx - 0.5 <= vx and sy - 0.5 <= vy and vx + vw <= sx + sw + 0.5 and vy + vh <= sy + sh + 0.5,
-              "the view %r is not inside the stage %r %s" % (layout["view"], layout["stage"], at))
-        check(abs(vw * 3 - vh * 4) <= 4 and (abs(vw - sw) < 1 or abs(vh - sh) < 1),
-              "the view %r does not fill the stage %r at 4:3 %s" % (layout["view"], layout["stage"], at))
+        page.check(sx - 0.5 <= vx and sy - 0.5 <= vy and vx + vw <= sx + sw + 0.5 and vy + vh <= sy + sh + 0.5,
+                   "the view %r is not inside the stage %r %s" % (layout["view"], layout["stage"], at))
+        page.check(abs(vw * 3 - vh * 4) <= 4 and (abs(vw - sw) < 1 or abs(vh - sh) < 1),
+                   "the view %r does not fill the stage %r at 4:3 %s" % (layout["view"], layout["stage"], at))
         # The box's edges snap to whole dots.
-        check(all(abs(dots - size * layout["ratio"]) <= 1 for dots, size in zip(layout["dots"], (vw, vh))),
-              "the view holds %r dots in a box of %r %s" % (layout["dots"], layout["view"], at))
+        page.check(all(abs(dots - size * layout["ratio"]) <= 1 for dots, size in zip(layout["dots"], (vw, vh))),
+                   "the view holds %r dots in a box of %r %s" % (layout["dots"], layout["view"], at))
+    browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
     browser.call("Emulation.clearDeviceMetricsOverride")
-    browser.evaluate("document.getElementById('download-last').hidden = true")
-    print("ok: at 800x600, 1024x768 and 1280x720 the page does not scroll, the bar is whole "
-          "and the view fills what is left at 4:3")
+    return seen
+
+
+def check_the_layout_holds(browser, before, when):
+    """The view stands where it stood before the start, at every size."""
+    for size, layout in layouts(browser).items():
+        page.check(layout["view"] == before[size]["view"],
+                   "at %dx%d the view moved from %r to %r %s" % (size + (before[size]["view"], layout["view"], when)))
+    print("ok: at %s the page does not scroll, the bar is whole, the view fills what is left at 4:3 "
+          "and stands where it stood before the start %s" % (", ".join("%dx%d" % s[:2] for s in SIZES), when))
 
 
 def test_load_failures(browser, web):
@@ -202,19 +182,19 @@ def test_load_failures(browser, web):
     shown = "document.body.dataset.failed !== undefined && document.getElementById('start').hidden"
     browser.wait_for(shown, 10, "the page opened as a file to say so")
     text = browser.evaluate("document.getElementById('problem').innerText")
-    check("opened as a file" in text and "served over http" in text and "make serve" in text,
+    page.check("opened as a file" in text and "served over http" in text and "make serve" in text,
           "opened as a file, the page says " + repr(text))
     print("ok: opened as a file, the page says: " + text)
 
     folder = tempfile.mkdtemp(prefix="bcv-no-wasm-")
     site = devtools.Site(folder)
     try:
-        for name in ("index.html", "bcv_page.js", "bcv-app.js"):
+        for name in ("index.html", "zip_file.js", "bcv_page.js", "bcv-app.js"):
             shutil.copy(os.path.join(web, name), folder)
         browser.call("Page.navigate", url=site.url + "index.html")
         browser.wait_for(shown, 10, "the page without its .wasm to say so")
         text = browser.evaluate("document.getElementById('problem').innerText")
-        check(text.startswith("The program did not load: "), "without its .wasm the page says " + repr(text))
+        page.check(text.startswith("The program did not load: "), "without its .wasm the page says " + repr(text))
         print("ok: without its .wasm, the page says: " + text)
     finally:
         site.close()
@@ -222,42 +202,44 @@ def test_load_failures(browser, web):
 
 
 def test_bands_title_answers_and_reload(browser, site, title, font, costs):
-    page.start(browser, site.url + "index.html")
-    wait_for_bands(browser)
+    browser.open(site.url + "index.html")
+    before = layouts(browser)
+    browser.evaluate("document.getElementById('start').click()", gesture=True)
+    page.wait_for_bands(browser)
     first = page.picture(browser)
     time.sleep(0.15)
-    check(page.picture(browser).rgba != first.rgba, "the bands do not move at the default speed")
+    page.check(page.picture(browser).rgba != first.rgba, "the bands do not move at the default speed")
     print("ok: the bands change within a scan line and move")
     bands = cpu_share(browser, 3)
     print("   the bands cost %.1f %% of a core; the browser alone drawing such frames %.1f %%"
           % (bands, costs["frames"]))
-    check(bands < 4 * costs["frames"], "the bands cost %.1f %% of a core" % bands)
+    page.check(bands < 4 * costs["frames"], "the bands cost %.1f %% of a core" % bands)
 
-    end_bands_and_wait_for_title(browser, title, font)
+    page.end_bands_and_wait_for_title(browser, title, font)
     print("ok: the title screen shows every cell dot by dot in the VGA font")
     check_the_view(browser)
     idle = cpu_share(browser, 3)
     print("ok: waiting for a key costs %.2f %% of a core; the browser alone blinking a cell %.2f %%"
           % (idle, costs["blink"]))
-    check(idle < 2.5 * costs["blink"], "waiting costs %.2f %% of a core" % idle)
+    page.check(idle < 2.5 * costs["blink"], "waiting costs %.2f %% of a core" % idle)
 
-    page.type_text(browser, "\r" + ANSWERS)
+    page.type_text(browser, "\r" + page.ANSWERS)
     expected = open(os.path.join(HERE, "whole_run.app"), "rb").read()
-    answered = b"".join(expected.splitlines(True)[:ANSWERED_LINES])
-    browser.wait_for("document.getElementById('download').hidden === false", 10, "the download button")
+    answered = b"".join(expected.splitlines(True)[:page.ANSWERED_LINES])
+    browser.wait_for("document.getElementById('download').disabled === false", 10, "the download button")
     deadline = time.monotonic() + 10
-    while page.download(browser, "download")[1] != answered:
-        check(time.monotonic() < deadline, "the answers typed are not in BRINE.APP")
+    while page.download(browser, "#download")[1] != answered:
+        page.check(time.monotonic() < deadline, "the answers typed are not in BRINE.APP")
     print("ok: keys sent to the page become the answers in BRINE.APP")
-    check_the_layout(browser)
+    check_the_layout_holds(browser, before, "with BRINE.APP to download")
 
     browser.call("Page.reload")
     browser.wait_for("document.body.dataset.ready !== undefined && "
-                     "document.getElementById('download-last').hidden === false", 15,
-                     "the last application offered after the reload")
-    name, kept = page.download(browser, "download-last")
-    check(name == "BRINE.APP", "downloaded as " + name)
-    check(kept == answered, "after the reload BRINE.APP holds %r" % kept)
+                     "document.body.dataset.keptListed === '1'", 15,
+                     "the application kept, listed after the reload")
+    name, kept = page.download(browser, "#kept-list .kept-download")
+    page.check(name == "BRINE.APP", "downloaded as " + name)
+    page.check(kept == answered, "after the reload BRINE.APP holds %r" % kept)
     print("ok: a reload keeps the answers given")
 
 
@@ -271,29 +253,31 @@ def test_whole_run_with_a_key_script(browser, site, title, font):
         with open(chosen, "w") as f:
             f.write("9999999999\r")
         with open(dropped, "w") as f:
-            f.write(SCRIPTED)
+            f.write(page.SCRIPTED)
         browser.open(site.url + "index.html")
+        before = layouts(browser)
         document = browser.call("DOM.getDocument")
         node = browser.call("DOM.querySelector", nodeId=document["root"]["nodeId"], selector="#script")
         browser.call("DOM.setFileInputFiles", files=[chosen], nodeId=node["nodeId"])
-        browser.wait_for("document.getElementById('script-choice').textContent.includes('wrong.txt')", 5,
+        browser.wait_for("document.getElementById('script-name').textContent.includes('wrong.txt')", 5,
                          "the key script chosen")
         files = {"items": [], "files": [dropped], "dragOperationsMask": 1}
         for kind in ("dragEnter", "dragOver", "drop"):
             browser.call("Input.dispatchDragEvent", type=kind, x=400, y=300, data=files)
-        browser.wait_for("document.getElementById('script-choice').textContent.includes('answers.txt')", 5,
+        browser.wait_for("document.getElementById('script-name').textContent.includes('answers.txt')", 5,
                          "the key script dropped")
         browser.evaluate(page.WATCH_ROWS % (0, page.WIDTH))
         browser.evaluate("document.getElementById('start').click()", gesture=True)
-        wait_for_bands(browser)
-        end_bands_and_wait_for_title(browser, title, font)
-        page.type_text(browser, "\r" + ANSWERS.replace(SCRIPTED, "") + REST)
+        page.wait_for_bands(browser)
+        page.end_bands_and_wait_for_title(browser, title, font)
+        page.type_text(browser, "\r" + page.ANSWERS.replace(page.SCRIPTED, "") + page.REST)
         browser.wait_for("document.body.dataset.exitCode !== undefined", 60, "the end of the run")
         code = browser.evaluate("document.body.dataset.exitCode")
-        check(code == "0", "the run ended with " + code)
-        _, application = page.download(browser, "download")
+        page.check(code == "0", "the run ended with " + code)
+        check_the_layout_holds(browser, before, "after the end")
+        _, application = page.download(browser, "#download")
         expected = open(os.path.join(HERE, "whole_run.app"), "rb").read()
-        check(application == expected, "BRINE.APP after a whole run: %r" % application)
+        page.check(application == expected, "BRINE.APP after a whole run: %r" % application)
         print("ok: a whole run, partly answered by a key script dropped on the page, downloads BRINE.APP byte-exact (%d lines)"
               % application.count(b"\r\n"))
         # The scroller's credit starts in column 76 and reaches column 1.
@@ -309,7 +293,7 @@ def test_whole_run_with_a_key_script(browser, site, title, font):
 
 def test_intro_times(browser, site):
     page.start(browser, site.url + "index.html", [page.WATCH_ROWS % CREDIT_X])
-    wait_for_bands(browser)
+    page.wait_for_bands(browser)
     log = page.row_log(browser)
     at_25 = first_time(log, lambda rows: credit_row(rows) == 25)
     at_1 = first_time(log, lambda rows: credit_row(rows) == 1)
@@ -327,11 +311,11 @@ def test_hidden_tab_and_ctrl_break(browser, site):
     browser.hide()
     hidden_at = credit_row(page.row_log(browser)[-1][1])
     time.sleep(2)
-    check(browser.evaluate("document.hidden"), "the page is not hidden behind the new tab")
+    page.check(browser.evaluate("document.hidden"), "the page is not hidden behind the new tab")
     browser.show()
     browser.wait_for("rowLog.length > %d" % len(page.row_log(browser)), 5, "the credit to go on")
     shown_at = credit_row(page.row_log(browser)[-1][1])
-    check(shown_at is not None and hidden_at - 2 <= shown_at <= hidden_at,
+    page.check(shown_at is not None and hidden_at - 2 <= shown_at <= hidden_at,
           "hidden with the credit at row %d, shown again at row %s" % (hidden_at, shown_at))
     print("ok: hidden for 2 s at row %d of the credit's rise, it goes on at row %d" % (hidden_at, shown_at))
 
@@ -340,25 +324,25 @@ def test_hidden_tab_and_ctrl_break(browser, site):
     ctrl_c(browser)
     browser.wait_for(REPORT_BOX_SHOWN, 5, "the report box")
     time.sleep(1)
-    check(browser.evaluate("document.body.dataset.exitCode") is None, "the report box did not wait for a key")
+    page.check(browser.evaluate("document.body.dataset.exitCode") is None, "the report box did not wait for a key")
     page.type_text(browser, "x")
     browser.wait_for("document.body.dataset.exitCode !== undefined", 10, "the end after the report box")
     end = browser.evaluate("document.getElementById('end').textContent")
-    check(browser.evaluate("document.body.dataset.exitCode") == "255", "Ctrl-Break ends with " + end)
-    check(browser.evaluate("document.getElementById('download').hidden"), "BRINE.APP was written")
+    page.check(browser.evaluate("document.body.dataset.exitCode") == "255", "Ctrl-Break ends with " + end)
+    page.check(browser.evaluate("document.getElementById('download').disabled"), "BRINE.APP was written")
     print("ok: Ctrl-C in the intro is Ctrl-Break: the report box waits for a key, then " + end)
 
 
 def test_speed_from_the_address(browser, site):
     page.start(browser, site.url + "index.html?speed=0")
-    wait_for_bands(browser)
+    page.wait_for_bands(browser)
     time.sleep(0.2)
     first = page.picture(browser)
     time.sleep(0.15)
     second = page.picture(browser)
     for y in range(400):
         for x in range(9 if y < 16 else 0, 720):  # the cursor blinks in the top left cell
-            check(first.at(x, y) == second.at(x, y), "at speed 0 dot %d,%d moved" % (x, y))
+            page.check(first.at(x, y) == second.at(x, y), "at speed 0 dot %d,%d moved" % (x, y))
     print("ok: at speed 0 the bands stand still")
 
     # Pasted keys beyond what the keyboard buffer holds ring the bell; the
@@ -369,35 +353,26 @@ def test_speed_from_the_address(browser, site):
         time.sleep(0.1)
     browser.wait_for("document.body.dataset.exitCode !== undefined", 20, "the end of the run")
     end = browser.evaluate("document.getElementById('end').textContent")
-    check(end == "Exit code 1: bcv-app: Illegal bar speed!", "the end shows " + repr(end))
+    page.check(end == "Exit code 1: bcv-app: Illegal bar speed!", "the end shows " + repr(end))
     print("ok: an illegal bar speed ends with code 1: " + end)
     tones = browser.evaluate("tones")
-    check(len(tones) >= 1, "no bell for the keys beyond the buffer")
+    page.check(len(tones) >= 1, "no bell for the keys beyond the buffer")
     tone = tones[0]
-    check(tone["running"] and tone["frequency"] == 800 and abs(tone["seconds"] - 0.15) < 0.01,
+    page.check(tone["running"] and tone["frequency"] == 800 and abs(tone["seconds"] - 0.15) < 0.01,
           "the bell: %r" % tone)
     print("ok: the bell rings, %d Hz for %.0f ms, after the user's click" % (tone["frequency"], tone["seconds"] * 1000))
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    web, show_screen = sys.argv[1], sys.argv[2]
-    if not os.path.exists(os.path.join(web, "bcv-app.wasm")):
-        skip("the web page is not built (make web needs emscripten)")
-    if shutil.which("chromium") is None:
-        skip("chromium is not installed")
+    web, title, font = page.command_line(__doc__)
     import devtools
 
     sizes = {name: len(gzip.compress(open(os.path.join(web, name), "rb").read(), 9))
-             for name in ("bcv-app.wasm", "bcv-app.js", "bcv_page.js")}
-    print("ok: gzipped, the .wasm %d bytes, the loader %d and the page's script %d"
-          % (sizes["bcv-app.wasm"], sizes["bcv-app.js"], sizes["bcv_page.js"]))
-    check(sum(sizes.values()) < 120 * 1024, "the page's code is %d bytes gzipped" % sum(sizes.values()))
+             for name in ("bcv-app.wasm", "bcv-app.js", "bcv_page.js", "zip_file.js", "index.html")}
+    print("ok: gzipped, the .wasm %d bytes, the loader %d, the page's scripts %d and %d, the page %d"
+          % tuple(sizes[name] for name in ("bcv-app.wasm", "bcv-app.js", "bcv_page.js", "zip_file.js", "index.html")))
+    page.check(sum(sizes.values()) < 120 * 1024, "the page's code is %d bytes gzipped" % sum(sizes.values()))
 
-    font = vga_text.glyphs()
-    title = vga_text.page_of_dump(subprocess.run([show_screen, "title", "--dump"], check=True,
-                                                 capture_output=True, text=True).stdout)
     site = devtools.Site(web)
     reference = devtools.Site(os.path.join(HERE, "reference"))
     browser = devtools.Browser()

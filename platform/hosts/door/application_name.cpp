@@ -12,7 +12,7 @@ bool Kept(char c) {
 
 }  // namespace
 
-std::string ApplicationFileName(const std::tm& localTime, int node, std::string_view alias) {
+std::string ApplicationFileName(const std::tm& localTime, int node, std::string_view alias, int copy) {
   std::string kept;
   for (const char c : alias) {
     if (Kept(c) && kept.size() < kLongestAlias) kept += c;
@@ -21,5 +21,10 @@ std::string ApplicationFileName(const std::tm& localTime, int node, std::string_
   char stamp[80];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-", localTime.tm_year + 1900, localTime.tm_mon + 1,
                 localTime.tm_mday, localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
-  return stamp + std::to_string(node) + "-" + kept + ".APP";
+  std::string name = stamp + std::to_string(node) + "-" + kept;
+  if (copy > 1) {
+    name += '.';
+    name += std::to_string(copy);
+  }
+  return name + ".APP";
 }

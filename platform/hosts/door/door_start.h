@@ -1,6 +1,8 @@
 // Everything the door checks before it takes the caller: its command line,
-// the drop file, the socket handed over and the sysop's folder for the
-// applications. Nothing is written when a check fails.
+// the sysop's folder for the applications (that an application can be
+// written there), the drop file and the socket handed over (a caller's
+// connection). Nothing is sent to the caller, and nothing is left on the
+// disk, when a check fails.
 #pragma once
 
 #include <optional>
@@ -13,6 +15,7 @@
 // Exit codes of a door that cannot start.
 inline constexpr int kDoorUsageExit = 64;     // the command line or the folder
 inline constexpr int kDropFileUnusableExit = 66;  // the drop file or what it names
+inline constexpr int kApplicationsUnwritableExit = 73;  // no application can be written in the folder
 
 struct DoorStart {
   std::optional<DoorSettings> settings;  // empty: the door does not start

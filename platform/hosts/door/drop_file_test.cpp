@@ -137,6 +137,45 @@ TEST(DropFileTest, MalformedFilesNameTheLine) {
   }
 }
 
+// The node from 0 to 65535 in either file, and lines of up to 255
+// characters (the line end not counted); one beyond spoils its line.
+TEST(DropFileTest, NodeAndLineLengthBounds) {
+  struct Case {
+    DropFileKind kind;
+    size_t line;  // 1-based
+    std::string text;
+    int spoiledLine;  // 0: the file is read
+  };
+  const std::vector<Case> cases = {
+      {DropFileKind::Door32, 11, "0", 0},
+      {DropFileKind::Door32, 11, "65535", 0},
+      {DropFileKind::Door32, 11, "65536", 11},
+      {DropFileKind::Door32, 11, "-1", 11},
+      {DropFileKind::DoorSys, 4, "65535", 0},
+      {DropFileKind::DoorSys, 4, "65536", 4},
+      {DropFileKind::DoorSys, 4, "-1", 4},
+      {DropFileKind::Door32, 7, std::string(255, 'a'), 0},
+      {DropFileKind::Door32, 7, std::string(256, 'a'), 7},
+      {DropFileKind::DoorSys, 36, std::string(255, 'b'), 0},
+      {DropFileKind::DoorSys, 52, std::string(256, ' '), 52},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ": " + c.text.substr(0, 8) + " (" + std::to_string(c.text.size()) +
+                 ")");
+    std::vector<std::string> lines = c.kind == DropFileKind::Door32 ? Door32() : DoorSys(52);
+    lines[c.line - 1] = c.text;
+    const DropFileResult result = ParseDropFile(c.kind, Lines(lines, "\r\n"));
+    if (c.spoiledLine == 0) {
+      ASSERT_TRUE(result.file) << result.error.what;
+      const bool aliasLine = c.line == 7 || c.line == 36;
+      EXPECT_EQ(aliasLine ? result.file->alias : std::to_string(result.file->node), c.text);
+    } else {
+      EXPECT_FALSE(result.file);
+      EXPECT_EQ(result.error.line, c.spoiledLine);
+    }
+  }
+}
+
 TEST(DropFileTest, KindsByNameInAnyCase) {
   EXPECT_EQ(DropFileKindOfName("DOOR32.SYS"), DropFileKind::Door32);
   EXPECT_EQ(DropFileKindOfName("door32.sys"), DropFileKind::Door32);

@@ -61,13 +61,36 @@ void TelnetDecoder::Negotiate(uint8_t verb, uint8_t option) {
 }
 
 void TelnetDecoder::EndSub() {
-  if (!subTooLong_ && sub_.size() == 5 && uint8_t(sub_[0]) == kNaws) {
+  if (sub_.size() == 5 && uint8_t(sub_[0]) == kNaws) {
     const int columns = uint8_t(sub_[1]) << 8 | uint8_t(sub_[2]);
     const int rows = uint8_t(sub_[3]) << 8 | uint8_t(sub_[4]);
     if (columns > 0 && rows > 0) size_ = WindowSize{columns, rows};
   }
   sub_.clear();
-  subTooLong_ = false;
+}
+
+void TelnetDecoder::AddToSub(char c, std::string& data) {
+  if (sub_.size() < kLongestSub) {
+    sub_ += c;
+    return;
+  }
+  sub_.clear();
+  state_ = State::Data;
+  data += c;
+}
+
+// The command after an IAC outside a subnegotiation.
+void TelnetDecoder::Command(uint8_t byte, std::string& data) {
+  state_ = State::Data;
+  if (byte == kIac) {
+    data += char(byte);
+  } else if (byte >= kWill) {
+    verb_ = byte;
+    state_ = State::Option;
+  } else if (byte == kSb) {
+    state_ = State::Sub;
+  }
+  // Every other command (NOP, AYT, IP, BRK, GA, ...) does nothing here.
 }
 
 std::string TelnetDecoder::Feed(std::string_view bytes) {
@@ -83,16 +106,7 @@ std::string TelnetDecoder::Feed(std::string_view bytes) {
         }
         break;
       case State::Command:
-        state_ = State::Data;
-        if (byte == kIac) {
-          data += c;
-        } else if (byte >= kWill) {
-          verb_ = byte;
-          state_ = State::Option;
-        } else if (byte == kSb) {
-          state_ = State::Sub;
-        }
-        // Every other command (NOP, AYT, IP, BRK, GA, ...) does nothing here.
+        Command(byte, data);
         break;
       case State::Option:
         Negotiate(verb_, byte);
@@ -101,25 +115,20 @@ std::string TelnetDecoder::Feed(std::string_view bytes) {
       case State::Sub:
         if (byte == kIac) {
           state_ = State::SubCommand;
-        } else if (sub_.size() < kLongestSub) {
-          sub_ += c;
         } else {
-          subTooLong_ = true;
+          AddToSub(c, data);
         }
         break;
       case State::SubCommand:
-        if (byte == kSe) {
+        if (byte == kIac) {  // a 255 of the subnegotiation
+          state_ = State::Sub;
+          AddToSub(c, data);
+        } else {
+          // SE ends it; any other command ends it as well, read so far, and
+          // is carried out: a caller's lost SE never swallows what follows.
           EndSub();
           state_ = State::Data;
-        } else {
-          // IAC IAC is a 255 of the subnegotiation; anything else is not
-          // allowed inside and is taken as data of it too.
-          if (sub_.size() < kLongestSub) {
-            sub_ += c;
-          } else {
-            subTooLong_ = true;
-          }
-          state_ = State::Sub;
+          if (byte != kSe) Command(byte, data);
         }
         break;
     }

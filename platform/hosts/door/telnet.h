@@ -32,16 +32,19 @@ class TelnetDecoder {
   // Each side of an option (RFC 1143): off, on, or asked and not yet answered.
   enum class Side : uint8_t { No, Yes, WantYes, WantNo };
   enum class State : uint8_t { Data, Command, Option, Sub, SubCommand };
-  static constexpr size_t kLongestSub = 64;  // a longer subnegotiation is not read
+  // More than any option the door reads needs: a longer subnegotiation is
+  // given up, and what follows is the caller's data again.
+  static constexpr size_t kLongestSub = 64;
 
+  void Command(uint8_t byte, std::string& data);
   void Negotiate(uint8_t verb, uint8_t option);
+  void AddToSub(char c, std::string& data);
   void EndSub();
   void Send(uint8_t verb, uint8_t option);
 
   State state_ = State::Data;
   uint8_t verb_ = 0;
   std::string sub_;
-  bool subTooLong_ = false;
   std::array<Side, 256> ours_{};    // options the door does
   std::array<Side, 256> theirs_{};  // options the caller does
   std::string answers_;

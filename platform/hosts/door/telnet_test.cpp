@@ -29,6 +29,10 @@ TEST(TelnetTest, CommandsAndNegotiationNeverReachTheData) {
       {Bytes({IAC, SB, NAWS, 0, 80, 0, 25, IAC, SE, 'k'}), "k"},      // a size
       {Bytes({IAC, SB, TTYPE, 0, 'A', 'N', 'S', 'I', IAC, SE}), ""},  // an unread subnegotiation
       {Bytes({IAC, SB, NAWS, 0, IAC, IAC, 0, 25, IAC, SE, 'z'}), "z"},
+      // A command inside a subnegotiation ends it: no SE is waited for.
+      {Bytes({IAC, SB, TTYPE, 0, 'A', IAC, 241, 'x', 'y'}), "xy"},
+      {Bytes({IAC, SB, TTYPE, 0, IAC, WILL, ECHO, 'x'}), "x"},
+      {Bytes({IAC, SB, TTYPE, 0, IAC, SB, NAWS, 0, 80, 0, 25, IAC, SE, 'z'}), "z"},
       {"\r\n\r" + std::string(1, '\0'), "\r\n\r" + std::string(1, '\0')},  // line ends are the caller's
   };
   for (const Case& c : cases) {
@@ -55,8 +59,29 @@ TEST(TelnetTest, WindowSizeFromNaws) {
   decoder.Feed(Bytes({IAC, SB, NAWS, 0, 80, IAC, SE}));
   std::string overlong = Bytes({IAC, SB, NAWS, 0, 80, 0, 25});
   overlong += std::string(100, 'x') + Bytes({IAC, SE, 'q'});
-  EXPECT_EQ(decoder.Feed(overlong), "q");
+  EXPECT_TRUE(decoder.Feed(overlong).ends_with("q"));
   EXPECT_EQ(decoder.TakeSize(), std::nullopt);
+  // After it the next size counts.
+  decoder.Feed(Bytes({IAC, SB, NAWS, 0, 100, 0, 40, IAC, SE}));
+  EXPECT_EQ(decoder.TakeSize(), (WindowSize{100, 40}));
+}
+
+// A caller whose subnegotiation never ends (no SE) loses no keys: a command
+// ends it, read as far as it came, and one longer than any option needs is
+// given up, the rest of the input going on as data.
+TEST(TelnetTest, ASubnegotiationWithoutItsEndSwallowsNothingAfterIt) {
+  TelnetDecoder decoder;
+  decoder.Opening();
+  EXPECT_EQ(decoder.Feed(Bytes({IAC, SB, NAWS, 0, 90, 0, 30, IAC, WILL, TTYPE, 'k'})), "k");
+  EXPECT_EQ(decoder.TakeSize(), (WindowSize{90, 30}));
+  EXPECT_EQ(decoder.TakeAnswers(), Bytes({IAC, DONT, TTYPE}));
+
+  const std::string endless = Bytes({IAC, SB, TTYPE, 0}) + std::string(1000, 'x');
+  const std::string data = decoder.Feed(endless) + decoder.Feed("typed\r");
+  EXPECT_TRUE(data.ends_with("typed\r"));
+  EXPECT_LT(data.size(), endless.size());
+  decoder.Feed(Bytes({IAC, SB, NAWS, 0, 100, 0, 40, IAC, SE}));
+  EXPECT_EQ(decoder.TakeSize(), (WindowSize{100, 40}));
 }
 
 TEST(TelnetTest, NegotiationAnswersOnlyChanges) {
@@ -69,8 +94,12 @@ TEST(TelnetTest, NegotiationAnswersOnlyChanges) {
       // Unknown options are refused.
       {Bytes({IAC, WILL, TTYPE}), Bytes({IAC, DONT, TTYPE})},
       {Bytes({IAC, DO, LINEMODE}), Bytes({IAC, WONT, LINEMODE})},
-      // Refusing what the door asked ends it without an answer.
+      // Refusing what the door asked ends it without an answer; asked again
+      // later, the caller is answered as anew.
       {Bytes({IAC, DONT, ECHO}), ""},
+      {Bytes({IAC, DONT, ECHO, IAC, DO, ECHO}), Bytes({IAC, WILL, ECHO})},
+      {Bytes({IAC, WONT, NAWS, IAC, WILL, NAWS}), Bytes({IAC, DO, NAWS})},
+      {Bytes({IAC, WONT, NAWS, IAC, WONT, NAWS}), ""},
       // Turning off what is on is acknowledged once.
       {Bytes({IAC, WILL, NAWS, IAC, WONT, NAWS, IAC, WONT, NAWS}), Bytes({IAC, DONT, NAWS})},
       // Asked again when already on: silence, so no loop.

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/hosts/terminal/terminal_output.h"
+#include "platform/hosts/ansi/terminal_renderer.h"
 #include "platform/hosts/terminal/terminfo_description.h"
 
 // The value of an environment variable; empty where it is not set.

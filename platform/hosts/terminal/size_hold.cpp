@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "platform/hosts/terminal/size_notice.h"
-#include "platform/hosts/terminal/terminal_signals.h"
+#include "platform/hosts/ansi/terminal_signals.h"
 #include "platform/machine/frame.h"
 
 namespace {

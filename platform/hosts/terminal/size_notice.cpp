@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/hosts/terminal/cursor_position.h"
+#include "platform/hosts/ansi/cursor_position.h"
 #include "platform/machine/frame.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/hosts/terminal/terminal_output.h"
+#include "platform/hosts/ansi/terminal_renderer.h"
 
 // What the terminfo entry of a terminal says (or, without terminfo, what
 // its name suggests).

@@ -57,11 +57,7 @@ void BrowserKeyboard::Text(std::u16string_view text, uint8_t modifiers) {
   TypedText typed;
   typed.FeedUtf16(text);
   typed.End();
-  for (const TextKey& key : typed.Take()) {
-    KeyEvent event = PressOf(key, uint8_t(flags & ~(kCtrlFlag | kAltFlag)));
-    event.shiftFlags = flags;
-    Emit(event, modifiers);
-  }
+  for (const TextKey& key : typed.Take()) Emit(TypedPressOf(key, flags), modifiers);
 }
 
 // A paste, by the rule for typed text: each key pressed and released with no
@@ -71,18 +67,9 @@ void BrowserKeyboard::Paste(std::u16string_view text, uint8_t modifiers) {
   TypedText paste;
   paste.FeedUtf16(text);
   paste.End();
-  const std::vector<KeyEvent> keys = PastedKeys(paste.Take());
-  for (size_t i = 0; i + 1 < keys.size() && events_.size() + 2 <= kMostWaiting; i += 2) {
-    Emit(keys[i], modifiers);
-    Emit(keys[i + 1], modifiers);
-  }
-}
-
-std::optional<KeyEvent> BrowserKeyboard::Next() {
-  if (events_.empty()) return std::nullopt;
-  const KeyEvent event = events_.front();
-  events_.pop_front();
-  return event;
+  std::vector<KeyEvent> keys = PastedKeys(paste.Take());
+  for (KeyEvent& key : keys) key.lockFlags = LockFlags(modifiers);
+  events_.PushPaste(keys);
 }
 
 void BrowserKeyboard::Hold(std::string_view code, bool down) {
@@ -105,12 +92,15 @@ uint8_t BrowserKeyboard::ShiftFlags(uint8_t modifiers) const {
   return flags;
 }
 
-void BrowserKeyboard::Emit(KeyEvent event, uint8_t modifiers) {
-  if (events_.size() >= kMostWaiting) return;
+uint8_t BrowserKeyboard::LockFlags(uint8_t modifiers) {
   uint8_t locks = 0;
   if (modifiers & kPageScrollLock) locks |= kScrollLockFlag;
   if (modifiers & kPageNumLock) locks |= kNumLockFlag;
   if (modifiers & kPageCapsLock) locks |= kCapsLockFlag;
-  event.lockFlags = locks;
-  events_.push_back(event);
+  return locks;
+}
+
+void BrowserKeyboard::Emit(KeyEvent event, uint8_t modifiers) {
+  event.lockFlags = LockFlags(modifiers);
+  events_.Push(event);
 }

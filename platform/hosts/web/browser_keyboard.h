@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 
+#include "platform/hosts/key_event_queue.h"
 #include "platform/machine/key_event.h"
 
 // Modifier and lock states of a KeyboardEvent, as bits.
@@ -30,8 +30,10 @@ struct PageKey {
 
 class BrowserKeyboard {
  public:
-  // At most this many events wait; a paste beyond it is cut short.
-  static constexpr size_t kMostWaiting = 4096;
+  static constexpr size_t kMostWaiting = KeyEventQueue::kMostWaiting;
+  // The longest text a paste can bring, in UTF-16 units: each key takes two
+  // events and at most two units, so more can never fit.
+  static constexpr size_t kMostPastedUnits = kMostWaiting;
 
   void Down(const PageKey& key);
   void Up(const PageKey& key);
@@ -41,14 +43,15 @@ class BrowserKeyboard {
   // A pasted text, typed as keys.
   void Paste(std::u16string_view text, uint8_t modifiers);
 
-  std::optional<KeyEvent> Next();
-  bool Empty() const { return events_.empty(); }
+  std::optional<KeyEvent> Next() { return events_.Next(); }
+  bool Empty() const { return events_.Empty(); }
 
  private:
   void Hold(std::string_view code, bool down);
   uint8_t ShiftFlags(uint8_t modifiers) const;
+  static uint8_t LockFlags(uint8_t modifiers);
   void Emit(KeyEvent event, uint8_t modifiers);
 
-  std::deque<KeyEvent> events_;
+  KeyEventQueue events_;
   bool leftShift_ = false, rightShift_ = false, leftAlt_ = false;
 };

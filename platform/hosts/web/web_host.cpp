@@ -1,8 +1,6 @@
 #include "platform/hosts/web/web_host.h"
 
-#include <dirent.h>
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,16 +16,10 @@ double page_local_ms();
 void page_wait(double ms);
 bool page_hidden();
 void page_frame_changed();
-void page_keep_file(const char* name);
 void page_beep();
 }
 
 namespace {
-
-// The program writes a line of the application file after a key and before
-// it next waits for input; the files are looked at then, and at least this
-// often.
-constexpr int64_t kKeepIntervalUs = 1'000'000;
 
 // The dot 0x00RRGGBB as the canvas's bytes R, G, B, A in memory.
 uint32_t RgbaOf(uint32_t dot) {
@@ -36,7 +28,7 @@ uint32_t RgbaOf(uint32_t dot) {
 
 }  // namespace
 
-WebHost::WebHost() : screen_(NowUs()) { KeepWrittenFiles(); }
+WebHost::WebHost() : screen_(NowUs()), keptFiles_(NowUs()) {}
 
 // ---- Time ----
 
@@ -49,8 +41,8 @@ int64_t WebHost::LocalTimeUs() { return int64_t(std::llround(page_local_ms() * 1
 
 // Keeps what the program wrote, then yields to the page until the deadline
 // or a key. A hidden page holds the run here: its clock stands still.
-void WebHost::WaitUntil(int64_t deadlineUs, WaitKind kind) {
-  if ((kind == WaitKind::Input && keysSinceKept_) || NowUs() - keptUs_ >= kKeepIntervalUs) KeepWrittenFiles();
+void WebHost::WaitUntil(int64_t deadlineUs, WaitKind) {
+  keptFiles_.AtWait(NowUs());
   while (keyboard_.Empty()) {
     const int64_t now = NowUs();
     if (deadlineUs <= now && !page_hidden()) return;
@@ -60,31 +52,11 @@ void WebHost::WaitUntil(int64_t deadlineUs, WaitKind kind) {
 
 std::optional<KeyEvent> WebHost::PollKey() {
   std::optional<KeyEvent> event = keyboard_.Next();
-  keysSinceKept_ = keysSinceKept_ || event.has_value();
+  if (event) keptFiles_.KeyTaken();
   return event;
 }
 
-// Every regular file of the current folder that changed since it was last
-// kept goes to the page's storage. The files there before the run are the
-// page's own.
-void WebHost::KeepWrittenFiles() {
-  DIR* folder = opendir(".");
-  if (folder == nullptr) return;
-  while (const dirent* entry = readdir(folder)) {
-    struct stat status {};
-    if (stat(entry->d_name, &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    const std::pair<int64_t, int64_t> stamp{
-        int64_t(status.st_size), int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
-    auto [kept, added] = kept_.try_emplace(entry->d_name, stamp);
-    if (!added && kept->second == stamp) continue;
-    kept->second = stamp;
-    if (!added || scanned_) page_keep_file(entry->d_name);
-  }
-  closedir(folder);
-  scanned_ = true;
-  keysSinceKept_ = false;
-  keptUs_ = NowUs();
-}
+void WebHost::KeepWrittenFiles() { keptFiles_.Keep(NowUs()); }
 
 // ---- Output ----
 

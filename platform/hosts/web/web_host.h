@@ -6,15 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/hosts/picture/picture_screen.h"
 #include "platform/hosts/web/browser_keyboard.h"
+#include "platform/hosts/web/kept_files.h"
 #include "platform/machine/host.h"
 
 class WebHost : public Host {
@@ -59,10 +57,5 @@ class WebHost : public Host {
   int viewWidth_ = 0, viewHeight_ = 0;
   bool viewResized_ = false;
   LineSpan viewRows_;  // rows of the view
-  // The files of the current folder by name, as last kept: size and time
-  // of the last change.
-  std::map<std::string, std::pair<int64_t, int64_t>> kept_;
-  bool scanned_ = false;
-  int64_t keptUs_ = 0;  // when the files were last looked at
-  bool keysSinceKept_ = false;
+  KeptFiles keptFiles_;
 };

@@ -12,7 +12,7 @@ WindowKeyboard::Request WindowKeyboard::KeyDown(const SDL_KeyboardEvent& key) {
   pendingScan_ = press.action == KeyAction::AwaitCharacter ? press.event.scan : 0;
   switch (press.action) {
     case KeyAction::Press:
-      events_.push_back(press.event);
+      events_.Push(press.event);
       return Request::None;
     case KeyAction::ToggleFullScreen:
       return key.repeat == 0 ? Request::ToggleFullScreen : Request::None;
@@ -34,7 +34,7 @@ void WindowKeyboard::KeyUp(const SDL_KeyboardEvent& key) {
     heldRelease_ = release;
     return;
   }
-  events_.push_back(*release);
+  events_.Push(*release);
 }
 
 // The characters, by the rule for typed text, each as the press of the key
@@ -45,11 +45,10 @@ void WindowKeyboard::Text(std::string_view utf8, SDL_Keymod mods) {
   text.FeedUtf8(utf8);
   text.End();
   for (const TextKey& key : text.Take()) {
-    KeyEvent event = PressOf(key, uint8_t(flags & ~(kCtrlFlag | kAltFlag)));
-    event.shiftFlags = flags;
+    KeyEvent event = TypedPressOf(key, flags);
     event.lockFlags = LockFlagsOf(mods);
     if (pendingScan_ != 0) event.scan = pendingScan_;
-    events_.push_back(event);
+    events_.Push(event);
   }
   pendingScan_ = 0;
   ReleaseHeld();
@@ -59,22 +58,14 @@ void WindowKeyboard::Paste(std::string_view utf8, SDL_Keymod mods) {
   TypedText paste;
   paste.FeedUtf8(utf8);
   paste.End();
-  for (KeyEvent event : PastedKeys(paste.Take())) {
-    event.lockFlags = LockFlagsOf(mods);
-    events_.push_back(event);
-  }
-}
-
-std::optional<KeyEvent> WindowKeyboard::Next() {
-  if (events_.empty()) return std::nullopt;
-  const KeyEvent event = events_.front();
-  events_.pop_front();
-  return event;
+  std::vector<KeyEvent> keys = PastedKeys(paste.Take());
+  for (KeyEvent& key : keys) key.lockFlags = LockFlagsOf(mods);
+  events_.PushPaste(keys);
 }
 
 // A held release whose character never came (a dead key's) goes out when
 // the next key goes down.
 void WindowKeyboard::ReleaseHeld() {
-  if (heldRelease_) events_.push_back(*heldRelease_);
+  if (heldRelease_) events_.Push(*heldRelease_);
   heldRelease_.reset();
 }

@@ -6,10 +6,10 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string_view>
 
+#include "platform/hosts/key_event_queue.h"
 #include "platform/machine/key_event.h"
 
 class WindowKeyboard {
@@ -25,13 +25,13 @@ class WindowKeyboard {
   // A pasted text, typed as keys with no modifier held; mods gives the locks.
   void Paste(std::string_view utf8, SDL_Keymod mods);
 
-  std::optional<KeyEvent> Next();
-  bool Empty() const { return events_.empty(); }
+  std::optional<KeyEvent> Next() { return events_.Next(); }
+  bool Empty() const { return events_.Empty(); }
 
  private:
   void ReleaseHeld();
 
-  std::deque<KeyEvent> events_;
+  KeyEventQueue events_;
   uint8_t pendingScan_ = 0;  // the key whose character the text input brings
   // That key's release, when it came before the character.
   std::optional<KeyEvent> heldRelease_;

@@ -151,4 +151,18 @@ TEST(WindowKeyboard, SdlEventsGiveThePcKeysInOrder) {
   for (const Case& c : kCases) EXPECT_EQ(Played(c.steps), c.events) << c.name;
 }
 
+// A clipboard larger than the queue is cut short between keys: the queue
+// stays bounded and every press it holds has its release.
+TEST(WindowKeyboard, APasteBeyondTheQueueIsCutShortBetweenKeys) {
+  WindowKeyboard keyboard;
+  keyboard.Paste(std::string(3 * KeyEventQueue::kMostWaiting, 'x'), KMOD_NONE);
+  std::vector<KeyEvent> events;
+  while (std::optional<KeyEvent> event = keyboard.Next()) events.push_back(*event);
+  ASSERT_EQ(events.size(), KeyEventQueue::kMostWaiting);
+  for (size_t i = 0; i + 1 < events.size(); i += 2) {
+    EXPECT_FALSE(events[i].release) << i;
+    EXPECT_TRUE(events[i + 1].release) << i;
+  }
+}
+
 }  // namespace

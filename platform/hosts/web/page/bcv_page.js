@@ -1,5 +1,6 @@
 // The page around the program: its clock, its waits, the picture in the
-// canvas, the keys, the files kept in the browser's storage, the bell.
+// canvas, the keys, the files kept in the browser's storage, the bell, and
+// the upload packed at the end.
 'use strict';
 
 var Module = (function() {
@@ -7,6 +8,8 @@ var Module = (function() {
   const keys = $('keys');
   const kApplicationFile = 'BRINE.APP', kKeyScript = 'UTILITY.GO';
   const kFolder = '/home/web_user';
+  const kCompleteLines = 39;
+  let started = false, ended = false;  // the run's
 
   // ---- The clock: monotonic, standing still while the page is hidden.
   let hiddenSince = document.hidden ? performance.now() : -1;
@@ -53,42 +56,58 @@ var Module = (function() {
   });
 
   // ---- The picture: drawn at the display's rate, the latest frame wins;
-  // between frames only the cursor's blink draws again. The view shows the
-  // picture at 4:3 in the display's own dots, scaled sharp by the program as
-  // the window does.
+  // between frames only the cursor's blink draws again. Nothing is drawn
+  // before the program runs. The view shows the picture at 4:3 in the
+  // display's own dots, scaled sharp by the program as the window does.
   const view = $('view'), viewContext = view.getContext('2d', { alpha: false, desynchronized: true });
   let viewSize = null;
+  // A running view takes its new size when it is drawn next, as one change
+  // with its dots; before that it only takes its size, black.
   function fit(width, height) {
     if (width < 1 || height < 1) return;
     viewSize = [width, height];
     if (started) frameChanged();
+    else [view.width, view.height] = viewSize;
   }
+  // The view's box is placed by whole dots of the display: the largest 4:3
+  // box the stage holds, centred, so that the canvas's dots are the screen's
+  // one for one at any device pixel ratio.
+  const stage = $('stage');
+  function place(width, height) {
+    const across = Math.min(width, Math.floor(height * 4 / 3)), down = Math.round(across * 3 / 4);
+    const css = (dots) => dots / devicePixelRatio + 'px';
+    Object.assign(view.style, { position: 'absolute', left: css(Math.floor((width - across) / 2)),
+                                top: css(Math.floor((height - down) / 2)), width: css(across), height: css(down) });
+    fit(across, down);
+  }
+  // The stage's dots from its size and the ratio, so that an emulated ratio
+  // counts as well; observed by its dots, to hear of a change of ratio.
+  const dotsOf = (size) => Math.floor(size * devicePixelRatio + 0.01);
   const resized = new ResizeObserver((entries) => {
-    const entry = entries[entries.length - 1];
-    const dots = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-    if (dots) fit(dots.inlineSize, dots.blockSize);
-    else fit(Math.round(entry.contentRect.width * devicePixelRatio), Math.round(entry.contentRect.height * devicePixelRatio));
+    const box = entries[entries.length - 1].contentRect;
+    place(dotsOf(box.width), dotsOf(box.height));
   });
   try {
-    resized.observe(view, { box: 'device-pixel-content-box' });
+    resized.observe(stage, { box: 'device-pixel-content-box' });
   } catch (e) {
-    resized.observe(view);
+    resized.observe(stage);
   }
   function dotsAt(pointer, width, height) {
     return new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, width * height * 4), width, height);
   }
 
-  let drawPending = false, blinkTimer = 0, ended = false;
+  let drawPending = false, blinkTimer = 0, hostSized = false;
   function frameChanged() {
-    if (drawPending) return;
+    if (drawPending || !started) return;
     drawPending = true;
     requestAnimationFrame(draw);
   }
   function draw() {
     drawPending = false;
-    if (viewSize && (view.width !== viewSize[0] || view.height !== viewSize[1])) {
+    if (viewSize && (view.width !== viewSize[0] || view.height !== viewSize[1] || !hostSized)) {
       [view.width, view.height] = viewSize;
       Module._bcv_view_size(view.width, view.height);
+      hostSized = true;
     }
     Module._bcv_draw(now());
     const rows = Module._bcv_view_rows();
@@ -100,30 +119,46 @@ var Module = (function() {
   }
 
   // ---- Keys, from the invisible text area over the picture (which also
-  // takes a composition's text and pastes).
+  // takes the text of input methods and on-screen keyboards, and pastes).
+  // The keys held down are released when the page loses the keyboard: their
+  // keyups go to whatever has it then.
   function modifiers(event) {
     const state = (name) => event.getModifierState && event.getModifierState(name);
     return (event.shiftKey ? 0x01 : 0) | (event.ctrlKey ? 0x02 : 0) | (event.altKey ? 0x04 : 0) |
         (state('AltGraph') ? 0x08 : 0) | (state('CapsLock') ? 0x10 : 0) | (state('NumLock') ? 0x20 : 0) |
         (state('ScrollLock') ? 0x40 : 0);
   }
+  const kLocks = 0x70;
   const running = () => started && !ended;
   const pastes = (event) => (event.ctrlKey && event.code === 'KeyV') || (event.shiftKey && event.code === 'Insert');
+  const held = new Set();
+  let locks = 0;
+  function keyDown(code, character, mods) {
+    held.add(code);
+    locks = mods & kLocks;
+    Module.ccall('bcv_key_down', null, ['string', 'number', 'number'], [code, character, mods]);
+    wakeNow();
+  }
+  function keyUp(code, mods) {
+    held.delete(code);
+    locks = mods & kLocks;
+    Module.ccall('bcv_key_up', null, ['string', 'number'], [code, mods]);
+    wakeNow();
+  }
   keys.addEventListener('keydown', (event) => {
-    if (event.isComposing || event.keyCode === 229) return;
+    if (event.isComposing || event.keyCode === 229) return;  // the text comes as input
     if (pastes(event)) return;  // the paste event brings the text
     event.preventDefault();
     if (!running()) return;
     const chars = [...event.key];
-    const character = chars.length === 1 ? chars[0].codePointAt(0) : 0;
-    Module.ccall('bcv_key_down', null, ['string', 'number', 'number'], [event.code, character, modifiers(event)]);
-    wakeNow();
+    keyDown(event.code, chars.length === 1 ? chars[0].codePointAt(0) : 0, modifiers(event));
   });
   keys.addEventListener('keyup', (event) => {
     event.preventDefault();
-    if (!running()) return;
-    Module.ccall('bcv_key_up', null, ['string', 'number'], [event.code, modifiers(event)]);
-    wakeNow();
+    if (running()) keyUp(event.code, modifiers(event));
+  });
+  keys.addEventListener('blur', () => {
+    if (running()) for (const code of [...held]) keyUp(code, locks);
   });
   // Text goes as the UTF-16 units the page holds.
   function sendText(name, text, mods) {
@@ -134,70 +169,268 @@ var Module = (function() {
     Module._free(at);
     wakeNow();
   }
+  function press(code) {
+    if (!running()) return;
+    keyDown(code, 0, locks);
+    keyUp(code, locks);
+  }
   keys.addEventListener('compositionend', (event) => {
     sendText('bcv_text', event.data || '', 0);
     keys.value = '';
   });
+  // Text without keys: on-screen keyboards and input methods that commit
+  // without a composition.
+  keys.addEventListener('input', (event) => {
+    if (event.isComposing) return;
+    if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText') sendText('bcv_text', event.data || '', 0);
+    else if (event.inputType === 'insertLineBreak') press('Enter');
+    else if (event.inputType === 'deleteContentBackward') press('Backspace');
+    keys.value = '';
+  });
+  // A paste is cut to what the keyboard can take before it is copied in.
   keys.addEventListener('paste', (event) => {
     event.preventDefault();
-    sendText('bcv_paste', event.clipboardData.getData('text/plain'), 0);
+    if (!running()) return;
+    const text = event.clipboardData.getData('text/plain');
+    sendText('bcv_paste', text.slice(0, Module._bcv_most_pasted_units()), 0);
   });
-  keys.addEventListener('input', (event) => { if (!event.isComposing) keys.value = ''; });
-
-  // ---- Files: what the program writes is kept in the browser's storage,
-  // one record per run and file; the newest run before this one is offered.
-  const runId = Date.now();
-  let database = null, lastApplication = null, keyScript = null;
-  const opened = new Promise((resolve) => {
-    const request = indexedDB.open('bcv-app', 1);
-    request.onupgradeneeded = () => request.result.createObjectStore('files', { keyPath: ['run', 'name'] });
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => resolve(null);
-  });
-  opened.then((db) => {
-    database = db;
-    if (!db) return;
-    const all = db.transaction('files').objectStore('files').getAll();
-    all.onsuccess = () => {
-      const records = all.result.filter((r) => r.name === kApplicationFile && r.run < runId);
-      if (records.length === 0) return;
-      lastApplication = records.reduce((a, b) => (a.run > b.run ? a : b));
-      const button = $('download-last');
-      button.textContent = 'Download the last BRINE.APP (' + new Date(lastApplication.run).toLocaleString() + ')';
-      button.hidden = false;
-      // Only the newest earlier run is kept besides this one.
-      const store = db.transaction('files', 'readwrite').objectStore('files');
-      for (const r of all.result) if (r.run < lastApplication.run) store.delete([r.run, r.name]);
-    };
-  });
-  function keepFile(name) {
-    const bytes = FS.readFile(name);
-    if (name === kApplicationFile) $('download').hidden = false;
-    if (database) database.transaction('files', 'readwrite').objectStore('files').put({ run: runId, name, bytes });
+  // The key row, for screens without a keyboard: its buttons never take
+  // the focus, so an on-screen keyboard stays open.
+  for (const button of $('key-row').querySelectorAll('button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => press(button.dataset.code));
   }
-  function download(bytes) {
+
+  // ---- Storage: what the program writes is kept in the browser, one record
+  // per run and file, until the visitor deletes it. Storage is an extra:
+  // where it is missing or fails, the run goes on and its files stay in the
+  // page, to be downloaded.
+  const runId = Date.now() + Math.random();
+  let storageFailed = false;
+  function tell(text) {
+    $('note-text').textContent = text;
+    $('note').hidden = false;
+  }
+  function storageStopped(why) {
+    if (storageFailed) return;
+    storageFailed = true;
+    if (started) {
+      tell('The copy in this browser stopped (' + why + '). This page still holds every answer: ' +
+           'download BRINE.APP before you leave or reload it.');
+    } else {
+      tell('This browser keeps no files for this page (' + why + '): BRINE.APP stays in this page only ' +
+           'and is lost on a reload, so download it at the end.');
+    }
+  }
+  const whyOf = (error) => (error && error.name) || String(error);
+  const opened = new Promise((resolve) => {
+    try {
+      if (!window.indexedDB) {
+        storageStopped('storage is off');
+        return resolve(null);
+      }
+      const request = indexedDB.open('bcv-app', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files', { keyPath: ['run', 'name'] });
+      request.onsuccess = () => {
+        const db = request.result;
+        db.onclose = () => storageStopped('the site data was cleared');
+        resolve(db);
+      };
+      request.onerror = () => { storageStopped(whyOf(request.error)); resolve(null); };
+    } catch (error) {
+      storageStopped(whyOf(error));
+      resolve(null);
+    }
+  });
+  // A change of storage: fn(the object store); its promise is settled when
+  // the change is done; storage that fails stops for good.
+  function change(fn) {
+    return opened.then((db) => new Promise((resolve) => {
+      if (!db || storageFailed) return resolve(false);
+      try {
+        const transaction = db.transaction('files', 'readwrite');
+        transaction.oncomplete = () => resolve(true);
+        transaction.onabort = transaction.onerror = () => {
+          storageStopped(whyOf(transaction.error));
+          resolve(false);
+        };
+        fn(transaction.objectStore('files'));
+      } catch (error) {
+        storageStopped(whyOf(error));
+        resolve(false);
+      }
+    }));
+  }
+  function keptRecords() {
+    return opened.then((db) => new Promise((resolve) => {
+      if (!db || storageFailed) return resolve([]);
+      try {
+        const all = db.transaction('files').objectStore('files').getAll();
+        all.onsuccess = () => resolve(all.result);
+        all.onerror = () => resolve([]);
+      } catch (error) {
+        resolve([]);
+      }
+    }));
+  }
+
+  // ---- The application file: its lines, its handle, whether it is whole.
+  const textOf = (bytes) => String.fromCharCode.apply(null, bytes.subarray(0, 4096));
+  function describe(bytes) {
+    const lines = textOf(bytes).split('\r\n');
+    const handle = lines.length > 5 && lines[4].startsWith('Handle: ') ? lines[4].slice(8) : '';
+    const count = bytes.length === 0 ? 0 : bytes.reduce((n, b) => n + (b === 10), 0);
+    return { handle, lines: count, complete: count === kCompleteLines };
+  }
+  const currentApplication = () => {
+    try { return FS.readFile(kFolder + '/' + kApplicationFile); } catch (e) { return null; }
+  };
+
+  // What the program wrote or changed: kept in storage; the application
+  // file can be downloaded from then on. Called from the program: it never
+  // throws.
+  function keepFile(name) {
+    try {
+      const bytes = FS.readFile(name);
+      if (name === kApplicationFile) $('download').disabled = false;
+      change((store) => store.put({ run: runId, name, bytes }));
+    } catch (error) {
+      storageStopped(whyOf(error));
+    }
+  }
+
+  function save(bytes, name) {
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
-    link.download = kApplicationFile;
+    link.href = URL.createObjectURL(bytes instanceof Blob ? bytes : new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
-  $('download').onclick = () => download(FS.readFile(kFolder + '/' + kApplicationFile));
-  $('download-last').onclick = () => download(lastApplication.bytes);
+  $('download').onclick = () => save(currentApplication(), kApplicationFile);
+
+  // The applications of earlier runs, newest first, each to download, pack
+  // or delete (a second click deletes).
+  function listKept() {
+    return keptRecords().then((records) => {
+      const runs = records.filter((r) => r.name === kApplicationFile && r.run !== runId).sort((a, b) => b.run - a.run);
+      const list = $('kept-list');
+      list.textContent = '';
+      for (const record of runs) {
+        const about = describe(record.bytes);
+        const item = document.createElement('li');
+        item.dataset.run = record.run;
+        item.dataset.lines = about.lines;
+        const text = document.createElement('span');
+        text.textContent = new Date(Math.floor(record.run)).toLocaleString() + ' \u2014 ' + (about.handle || '(no handle)') +
+            ' \u2014 ' + (about.complete ? 'complete' : about.lines + ' of ' + kCompleteLines + ' lines');
+        const button = (label, name, onclick) => {
+          const b = document.createElement('button');
+          b.textContent = label;
+          b.className = name;
+          b.onclick = onclick;
+          item.append(' ', b);
+          return b;
+        };
+        item.append(text);
+        button('Download', 'kept-download', () => save(record.bytes, kApplicationFile));
+        button('Pack', 'kept-pack', () => openPack(record.bytes));
+        const remove = button('Delete', 'kept-delete', () => {
+          if (!('sure' in remove.dataset)) {
+            remove.dataset.sure = '';
+            remove.textContent = 'Delete for good?';
+            return;
+          }
+          change((store) => store.delete([record.run, record.name])).then(listKept);
+        });
+        list.append(item);
+      }
+      $('kept').hidden = runs.length === 0;
+      $('kept-count').textContent = runs.length === 1 ? '1 earlier application is' : runs.length + ' earlier applications are';
+      $('kept-hint').hidden = runs.length === 0;
+      document.body.dataset.keptListed = runs.length;
+    });
+  }
+  listKept();
+
+  // ---- The key script, chosen or dropped before the start.
+  let keyScript = null;
   function takeKeyScript(file) {
     if (!file || started) return;
     file.arrayBuffer().then((data) => {
       keyScript = new Uint8Array(data);
-      $('script-choice').firstChild.textContent = 'Key script: ' + file.name + ' ';
-    });
+      $('script-name').textContent = file.name;
+    }, () => {});
   }
   $('script').onchange = (event) => takeKeyScript(event.target.files[0]);
-  document.addEventListener('dragover', (event) => { if (!started) { event.preventDefault(); $('bar').dataset.dropping = ''; } });
-  document.addEventListener('dragleave', () => delete $('bar').dataset.dropping);
+
+  // ---- The upload: BRINE.APP and the examples of work the visitor adds,
+  // packed into a ZIP named after the first two letters of the handle, all
+  // in the page.
+  let packed = null;
+  const packName = (bytes) => {
+    const two = describe(bytes).handle.trim().slice(0, 2).toUpperCase().replace(/[^A-Z0-9]/g, '_');
+    return (two ? two + '-' : '') + 'BCV.ZIP';
+  };
+  function openPack(bytes) {
+    packed = { application: bytes, files: new Map() };
+    $('pack-name').textContent = packName(bytes);
+    $('pack-download').textContent = 'Download ' + packName(bytes);
+    showPacked();
+    $('more').open = false;
+    $('pack').hidden = false;
+  }
+  function showPacked() {
+    const list = $('pack-list');
+    list.textContent = '';
+    for (const name of [kApplicationFile, ...packed.files.keys()]) {
+      const item = document.createElement('li');
+      item.textContent = name + ' ';
+      if (name !== kApplicationFile) {
+        const remove = document.createElement('button');
+        remove.textContent = 'Remove';
+        remove.onclick = () => { packed.files.delete(name); showPacked(); };
+        item.append(remove);
+      }
+      list.append(item);
+    }
+  }
+  // A ZIP without its 64-bit extension holds up to 4 GiB.
+  const kMostPackedBytes = 0xFFFFFFFF;
+  const packedBytes = () => [...packed.files.values()].reduce((n, f) => n + f.bytes.length, packed.application.length);
+  function addToPack(fileList) {
+    for (const file of fileList) {
+      if (file.name.toUpperCase() === kApplicationFile) continue;
+      if (packedBytes() + file.size > kMostPackedBytes) {
+        tell(file.name + ' does not fit: a ZIP made here holds up to 4 GiB.');
+        continue;
+      }
+      file.arrayBuffer().then((data) => {
+        packed.files.set(file.name, { bytes: new Uint8Array(data), date: new Date(file.lastModified) });
+        showPacked();
+      }, () => tell(file.name + ' could not be read.'));
+    }
+  }
+  $('pack-files').onchange = (event) => { addToPack(event.target.files); event.target.value = ''; };
+  $('pack-download').onclick = () => {
+    const files = [{ name: kApplicationFile, bytes: packed.application, date: new Date() }];
+    for (const [name, file] of packed.files) files.push({ name, bytes: file.bytes, date: file.date });
+    save(zipOf(files), packName(packed.application));
+  };
+  $('pack-close').onclick = () => { $('pack').hidden = true; if (running()) keys.focus(); };
+  $('pack-open').onclick = () => openPack(currentApplication());
+
+  // Dropped files: a key script before the start, examples while packing.
+  document.addEventListener('dragover', (event) => {
+    if (started && $('pack').hidden) return;
+    event.preventDefault();
+    document.body.dataset.dropping = '';
+  });
+  document.addEventListener('dragleave', () => delete document.body.dataset.dropping);
   document.addEventListener('drop', (event) => {
     event.preventDefault();
-    delete $('bar').dataset.dropping;
-    takeKeyScript(event.dataTransfer.files[0]);
+    delete document.body.dataset.dropping;
+    if (!$('pack').hidden) addToPack(event.dataTransfer.files);
+    else takeKeyScript(event.dataTransfer.files[0]);
   });
 
   // ---- The bell: 150 ms near 800 Hz, once the page has had a gesture.
@@ -214,16 +447,17 @@ var Module = (function() {
   }
 
   // ---- The run.
-  let started = false;
   function start() {
     if (started || !runtimeReady) return;
     started = true;
-    $('start').hidden = true;
+    document.body.dataset.started = '';
+    $('welcome').hidden = true;
     $('script').disabled = true;
     try { audio = new AudioContext(); } catch (e) { audio = null; }
     FS.chdir(kFolder);
     if (keyScript) FS.writeFile(kKeyScript, keyScript);
     keys.focus();
+    frameChanged();
     const speed = new URLSearchParams(location.search).get('speed');
     Module.callMain(speed === null ? [] : [speed]);
   }
@@ -233,6 +467,11 @@ var Module = (function() {
     frameChanged();
     $('end').textContent = 'Exit code ' + code + (line ? ': ' + line : '');
     document.body.dataset.exitCode = code;
+    const application = currentApplication();
+    if (application) {
+      $('pack-open').disabled = false;
+      openPack(application);
+    }
   }
   let runtimeReady = false;
   $('start').onclick = start;
@@ -245,6 +484,7 @@ var Module = (function() {
   function cannotRun(text) {
     if (!$('problem').hidden) return;  // the first cause is the one to tell
     $('start').hidden = true;
+    $('welcome').hidden = true;
     $('problem').textContent = text;
     $('problem').hidden = false;
     document.body.dataset.failed = '';
@@ -270,6 +510,7 @@ var Module = (function() {
     if (document.fullscreenElement) document.exitFullscreen();
     else $('stage').requestFullscreen().then(() => keys.focus(), () => {});
   };
+  $('note-close').onclick = () => { $('note').hidden = true; };
 
   return {
     noInitialRun: true,

@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal/terminal_input.h"
+#include "platform/hosts/ansi/terminal_input.h"
 
 #include <gtest/gtest.h>
 
@@ -608,6 +608,39 @@ TEST(TerminalInput, TextNeverBecomesAControlCode) {
       "b\r\xe2\x98\xba\x1b[201~",
       0);
   EXPECT_EQ(TypedCharacters(paste, kLater), "ab\r") << "a line end in a paste is Enter, a note is nothing";
+}
+
+// A BBS terminal sends code page 437 bytes as they are, and Enter as CR,
+// CR LF, CR NUL or a bare LF, in whatever pieces the link carries them.
+TEST(TerminalInput, BbsTerminalTypesCodePage437AndEndsLinesByTheEnterRule) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::string typed;
+  } const cases[] = {
+      {"characters as they are", {"Caf\x82 \xab\xc9\xff"}, "Caf\x82 \xab\xc9\xff"},
+      {"CR, LF, CR LF, CR NUL: one Enter each", {std::string("a\rb\nc\r\nd\r\0e", 11)}, "a\rb\rc\rd\re"},
+      {"CR CR, LF LF, LF CR: two each", {"\r\r", "x\n\n", "x\n\r"}, "\r\rx\r\rx\r\r"},
+      {"pairs split between reads", {"a\r", "\nb\r", std::string("\0c", 2)}, "a\rb\rc"},
+      {"a key between CR and LF", {"\r\x1b[A\n"}, "\r\r"},
+      {"control bytes and DEL", {"\x01\t\x7f"}, "\x01\t\x08"},
+  };
+  for (const Case& c : cases) {
+    TerminalInput input(KeyboardDialect::Xterm, TerminalText::Cp437);
+    int64_t now = 0;
+    for (const std::string& piece : c.pieces) {
+      input.Feed(piece, now);
+      now += 10'000;
+    }
+    input.Timeout(now + kLater);
+    EXPECT_EQ(TypedCharacters(input, now + 2 * kLater), c.typed) << c.name;
+  }
+  TerminalInput crNul(KeyboardDialect::Xterm, TerminalText::Cp437);
+  crNul.Feed(std::string("\r\0", 2), 0);
+  EXPECT_EQ(TakeAll(crNul, kLater), (std::vector<std::string>{Press(0x1C, 0x1C0D, kNone), Release(0x1C)}))
+      << "the NUL of CR NUL is no Ctrl-2";
+  EXPECT_EQ(Decode("\n"), (std::vector<std::string>{Press(0x24, 0x240A, kCtrl), Release(0x24)}))
+      << "a local terminal's LF stays Ctrl-J";
 }
 
 // kitty's paste key is Ctrl+Shift+V, and kitty reports both held around

@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal/terminal_input.h"
+#include "platform/hosts/ansi/terminal_input.h"
 
 #include <algorithm>
 #include <array>
@@ -177,6 +177,17 @@ size_t TerminalInput::DecodeOne(std::string_view bytes, bool final) {
   }
   if (skipping_ == Skipping::ControlString) return SkipControlString(bytes);
   if (inPaste_) return DecodePaste(bytes);
+  if (text_ == TerminalText::Cp437) {
+    switch (lineEnds_.Take(uint8_t(bytes[0]))) {
+      case EnterFold::Step::Enter:
+        HandlePcKey(PcKey::Enter, 0, EventType::Press, false);
+        return 1;
+      case EnterFold::Step::Folded:
+        return 1;
+      case EnterFold::Step::Other:
+        break;
+    }
+  }
   if (bytes[0] == kEsc) return DecodeEscape(bytes, final);
   return DecodeText(bytes, final, 0);
 }
@@ -278,14 +289,21 @@ size_t TerminalInput::DecodeText(std::string_view bytes, bool final, uint8_t ext
     HandleControlByte(byte, extraFlags);
     return 1;
   }
+  if (text_ == TerminalText::Cp437) {
+    HandleTextCharacter(byte, extraFlags);
+    return 1;
+  }
   const Utf8Result utf8 = DecodeUtf8(bytes);
   if (utf8.status == Utf8::Incomplete) return final ? bytes.size() : 0;
   if (utf8.status == Utf8::Invalid) return 1;
-  if (const std::optional<uint8_t> c = TypedCharacter(utf8.codePoint)) {
-    const uint8_t shift = KeyForChar(*c).shifted ? kLeftShiftFlag : 0;
-    HandleCharacter(*c, uint8_t(extraFlags | shift), EventType::Press, false);
-  }
+  if (const std::optional<uint8_t> c = TypedCharacter(utf8.codePoint)) HandleTextCharacter(*c, extraFlags);
   return utf8.length;
+}
+
+// A character of text, typed with Shift where the US layout has it shifted.
+void TerminalInput::HandleTextCharacter(uint8_t c, uint8_t extraFlags) {
+  const uint8_t shift = KeyForChar(c).shifted ? kLeftShiftFlag : 0;
+  HandleCharacter(c, uint8_t(extraFlags | shift), EventType::Press, false);
 }
 
 size_t TerminalInput::DecodeCsi(std::string_view bytes, bool final, uint8_t extraFlags) {

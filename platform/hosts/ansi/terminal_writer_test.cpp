@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal/terminal_writer.h"
+#include "platform/hosts/ansi/terminal_writer.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The terminal's input decoded into PC key events: the byte sequences of
 // xterm, VT220, rxvt, the Linux console and the kitty keyboard protocol,
-// UTF-8 text and bracketed paste. The terminal's answers to our queries and
+// UTF-8 or code page 437 text and bracketed paste. The terminal's answers to our queries and
 // the reports it sends unasked (control strings, mouse and cursor position
 // reports) are no keys.
 // A pure object: bytes and time go in, events come out; no file inside.
@@ -15,7 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/hosts/terminal/terminal_replies.h"
+#include "platform/hosts/ansi/terminal_replies.h"
+#include "platform/hosts/enter_fold.h"
 #include "platform/hosts/typed_text.h"
 #include "platform/machine/host.h"
 #include "platform/machine/pc_keyboard.h"
@@ -25,6 +26,14 @@ enum class KeyboardDialect {
   Xterm,         // CSI 23~/24~ are F11/F12, CSI 25~..34~ the VT220 F13..F20
   Rxvt,          // Shift-F1..F10 are F11..F20 (CSI 23~..34~)
   LinuxConsole,  // Shift-F1..F8 are F13..F20 (CSI 25~..34~), F1..F5 are CSI [A..[E
+};
+
+// What the terminal's text is.
+enum class TerminalText {
+  Utf8,   // a local terminal's: CR is Enter, LF Ctrl-J
+  // A BBS terminal's: code page 437 bytes, each its character; line ends as
+  // EnterFold has them (CR, LF, CR LF and CR NUL each one Enter).
+  Cp437,
 };
 
 class TerminalInput {
@@ -37,7 +46,8 @@ class TerminalInput {
   static constexpr int64_t kPasteTimeoutUs = 1'000'000;
   static constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 
-  explicit TerminalInput(KeyboardDialect dialect = KeyboardDialect::Xterm) : dialect_(dialect) {}
+  explicit TerminalInput(KeyboardDialect dialect = KeyboardDialect::Xterm, TerminalText text = TerminalText::Utf8)
+      : dialect_(dialect), text_(text) {}
 
   // The terminal now reports presses, repeats and releases of every key,
   // modifiers included, with the shifted key and the text it types (kitty
@@ -105,6 +115,7 @@ class TerminalInput {
   void ReleaseTypedKey(uint32_t code);
   void HandleNumberedKey(int number, uint8_t flags, EventType type, bool reportsRelease);
   void HandleModifierKey(uint32_t code, EventType type);
+  void HandleTextCharacter(uint8_t c, uint8_t extraFlags);
   void HandleCharacter(uint8_t c, uint8_t flags, EventType type, bool reportsRelease);
   void HandlePcKey(PcKey key, uint8_t flags, EventType type, bool reportsRelease);
   void HandleCtrlBreak(uint8_t flags, EventType type, bool reportsRelease);
@@ -121,6 +132,8 @@ class TerminalInput {
   uint8_t KittyHeldFlags() const;
 
   KeyboardDialect dialect_;
+  TerminalText text_;
+  EnterFold lineEnds_;  // with code page 437 text
   bool kitty_ = false;
   bool textSeen_ = false;  // a kitty report came with associated text
   bool inPaste_ = false;

@@ -1,9 +1,9 @@
-#include "platform/hosts/terminal/last_written_row.h"
+#include "platform/hosts/ansi/last_written_row.h"
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/hosts/terminal/cursor_position.h"
+#include "platform/hosts/ansi/cursor_position.h"
 
 namespace {
 

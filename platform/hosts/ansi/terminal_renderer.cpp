@@ -1,9 +1,9 @@
-#include "platform/hosts/terminal/terminal_output.h"
+#include "platform/hosts/ansi/terminal_renderer.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "platform/hosts/terminal/cursor_position.h"
+#include "platform/hosts/ansi/cursor_position.h"
 #include "platform/machine/cp437.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal/terminal_replies.h"
+#include "platform/hosts/ansi/terminal_replies.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal/terminal_signals.h"
+#include "platform/hosts/ansi/terminal_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal/last_written_row.h"
+#include "platform/hosts/ansi/last_written_row.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // terminal host in a child on a pseudo-terminal:
 // after a crash by stack overflow, on SIGTERM and SIGHUP while the terminal
 // reads nothing, and after a stop while the host gives the terminal back.
-#include "platform/hosts/terminal/terminal_signals.h"
+#include "platform/hosts/ansi/terminal_signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/hosts/terminal/terminal_output.h"
+#include "platform/hosts/ansi/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 #include <vterm.h>
