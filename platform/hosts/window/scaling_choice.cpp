@@ -14,7 +14,8 @@ constexpr unsigned kGlRendererName = 0x1F01;  // GL_RENDERER
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   return lower;
 }
 

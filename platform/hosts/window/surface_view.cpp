@@ -18,8 +18,8 @@ void SurfaceView::Show(const Picture& picture, LineSpan lines, bool whole) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     lines = {0, kPictureHeight};
   }
-  const RowSpan rows = area.width > 0 && area.height > 0 ? scale_->RowsShowing(lines.firstLine, lines.endLine)
-                                                         : RowSpan{};
+  const RowSpan rows =
+      area.width > 0 && area.height > 0 ? scale_->RowsShowing(lines.firstLine, lines.endLine) : RowSpan{};
   const int height = rows.endRow - rows.firstRow;
   if (height > 0 && SDL_LockSurface(surface) == 0) {
     Scale(surface, picture, area.x, area.y, rows);

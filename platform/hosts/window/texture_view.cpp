@@ -34,7 +34,8 @@ SDL_Texture* TextureView::EnlargedFor(Area area) {
                     kPictureHeight * SharpFactor(kPictureHeight, area.height)};
   if (enlarged_ != nullptr && size == enlargedSize_) return enlarged_;
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
-  enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
+  enlarged_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
   enlargedSize_ = size;
   if (enlarged_ != nullptr) SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
   return enlarged_;
