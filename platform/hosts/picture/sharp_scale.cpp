@@ -9,6 +9,14 @@
 
 namespace {
 
+// Each dot of a row `factor` times over.
+template <int factor>
+void Repeat(const uint32_t* row, int count, uint32_t* out) {
+  for (int x = 0; x < count; ++x) {
+    for (int k = 0; k < factor; ++k) out[x * factor + k] = row[x];
+  }
+}
+
 RowSpan RowsShowingOf(const std::vector<ScaleTap>& taps, int firstSource, int endSource) {
   const int to = int(taps.size());
   RowSpan span{to, 0};
@@ -77,7 +85,15 @@ const uint32_t* SharpScale::ScaledRow(const uint32_t* source, int sourceRow, int
   }
   const size_t into = scaledRow_[0] == other ? 1 : 0;
   uint32_t* out = scaled_[into].data();
-  for (int x = 0; x < width_; ++x) out[x] = row[nearest_[size_t(x)]];
+  const int width = width_;
+  if (blends_.empty() && width == sourceWidth_ * 2) {
+    Repeat<2>(row, sourceWidth_, out);
+  } else if (blends_.empty() && width == sourceWidth_ * 3) {
+    Repeat<3>(row, sourceWidth_, out);
+  } else {
+    const int* nearest = nearest_.data();
+    for (int x = 0; x < width; ++x) out[x] = row[nearest[x]];
+  }
   for (const Blend& blend : blends_) out[blend.at] = MixDots(row[blend.tap.first], row[blend.tap.second], blend.tap.weight);
   scaledRow_[into] = sourceRow;
   return scaled_[into].data();
