@@ -6,7 +6,9 @@
 # installed, DOSBox beside it in the same run, on the same display, running
 # a raster loop of our own (window_bands_dos.asm) at the sizes of its
 # scalers nearest those (640x400, 1280x800, 1920x1200) with its surface
-# output. The window's title says which path scaled the picture.
+# output; its scaler is forced, as DOSBox otherwise may leave it out and
+# draw 640x400 at every size. The sizes each drew at are in the table, and
+# the window's title says which path scaled the picture.
 # Usage: bench/window_cpu.sh BINARY [RUNS]
 set -uo pipefail
 bin=$(realpath "${1:-build/release/bcv-app}")
@@ -41,14 +43,16 @@ share() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# The program started ($app) and its window shown: the bands for 5 seconds,
-# then the key that ends them ($1, xdotool's arguments) and 5 seconds of
-# waiting: "bands-program bands-server waiting-program waiting-server".
+# The program started ($app) and its window ($1) shown: the bands for 5
+# seconds, then the key that ends them ($2, a command) and 5 seconds of
+# waiting: "bands-program bands-server waiting-program waiting-server". The
+# size the window has during the bands goes to $drawn.
 bands_then_waiting() {
   sleep 5
   local bands waiting
+  drawn=$(xdotool getwindowgeometry "$1" | awk '/Geometry/ { print $2 }')
   bands=$(share 5)
-  eval "$1"
+  eval "$2"
   sleep 1
   waiting=$(share 5)
   kill $app; wait $app 2> /dev/null
@@ -63,18 +67,18 @@ window() {
   title=$(xdotool getwindowname "$window")
   xdotool windowsize --sync "$window" "${1%x*}" "${1#*x}" windowfocus --sync "$window"
   # Shift ends the bands and types nothing on the title screen.
-  bands_then_waiting 'for _ in $(seq 16); do xdotool key shift; sleep 0.5; done'
+  bands_then_waiting "$window" 'for _ in $(seq 16); do xdotool key shift; sleep 0.5; done'
 }
 
 dosbox_at() {
   local window
-  printf '[sdl]\noutput=surface\n[render]\naspect=false\nscaler=%s\n[mixer]\nnosound=true\n' "$1" \
+  printf '[sdl]\noutput=surface\n[render]\naspect=false\nscaler=%s forced\n[mixer]\nnosound=true\n' "$1" \
     > "$work/dosbox.conf"
   (cd "$work" && exec dosbox -conf dosbox.conf -c "mount c ." -c "c:" -c "BANDS.COM" > /dev/null 2>&1) &
   app=$!
   window=$(xdotool search --sync --onlyvisible --name 'DOSBox' | head -1)
   xdotool windowfocus --sync "$window"
-  bands_then_waiting 'xdotool key space'
+  bands_then_waiting "$window" 'xdotool key space'
 }
 
 # One column of a table cell: the median of column $1 of the runs in $2.
@@ -82,18 +86,19 @@ pick() { awk -v c="$1" '{ print $c }' "$2" | median; }
 cell() { echo "$(pick "$1" "$3") ($(pick "$2" "$3"))"; }
 
 echo "% of one core, median of $runs runs (the X server's share in brackets)"
-printf "%-10s %-14s %-14s" size "window bands" "waiting"
-[ -n "$dosbox" ] && printf " %-14s %-14s" "DOSBox bands" "waiting"
+printf "%-10s %-14s %-14s" window "bands" "waiting"
+[ -n "$dosbox" ] && printf " %-10s %-14s %-14s" DOSBox "bands" "waiting"
 echo
 for i in "${!sizes[@]}"; do
   : > "$work/window"
   : > "$work/dosbox"
   for _ in $(seq "$runs"); do
     window "${sizes[$i]}" >> "$work/window"
+    window_drawn=$drawn
     [ -n "$dosbox" ] && dosbox_at "${scalers[$i]}" >> "$work/dosbox"
   done
-  printf "%-10s %-14s %-14s" "${sizes[$i]}" "$(cell 1 2 "$work/window")" "$(cell 3 4 "$work/window")"
-  [ -n "$dosbox" ] && printf " %-14s %-14s" "$(cell 1 2 "$work/dosbox")" "$(cell 3 4 "$work/dosbox")"
+  printf "%-10s %-14s %-14s" "$window_drawn" "$(cell 1 2 "$work/window")" "$(cell 3 4 "$work/window")"
+  [ -n "$dosbox" ] && printf " %-10s %-14s %-14s" "$drawn" "$(cell 1 2 "$work/dosbox")" "$(cell 3 4 "$work/dosbox")"
   echo
 done
 echo "window title: $title"
