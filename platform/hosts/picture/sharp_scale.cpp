@@ -6,13 +6,38 @@
 #include <cstring>
 
 #include "platform/hosts/picture/dot_mix.h"
+#include "platform/hosts/picture/dot_quads.h"
 
 namespace {
 
-// Each dot of a row `factor` times over.
+// Each dot of a row `factor` times over: four dots at a time where the
+// compiler has vector types, shuffled into `factor` vectors of four.
 template <int factor>
 void Repeat(const uint32_t* row, int count, uint32_t* out) {
-  for (int x = 0; x < count; ++x) {
+  int x = 0;
+#if defined(__GNUC__) || defined(__clang__)
+  using Dots = uint32_t __attribute__((vector_size(16)));
+  for (; x + 4 <= count; x += 4) {
+    Dots dots;
+    std::memcpy(&dots, row + x, sizeof dots);
+    uint32_t* at = out + x * factor;
+    if constexpr (factor == 2) {
+      const Dots first = __builtin_shufflevector(dots, dots, 0, 0, 1, 1);
+      const Dots second = __builtin_shufflevector(dots, dots, 2, 2, 3, 3);
+      std::memcpy(at, &first, sizeof first);
+      std::memcpy(at + 4, &second, sizeof second);
+    } else {
+      static_assert(factor == 3);
+      const Dots first = __builtin_shufflevector(dots, dots, 0, 0, 0, 1);
+      const Dots second = __builtin_shufflevector(dots, dots, 1, 1, 2, 2);
+      const Dots third = __builtin_shufflevector(dots, dots, 2, 3, 3, 3);
+      std::memcpy(at, &first, sizeof first);
+      std::memcpy(at + 4, &second, sizeof second);
+      std::memcpy(at + 8, &third, sizeof third);
+    }
+  }
+#endif
+  for (; x < count; ++x) {
     for (int k = 0; k < factor; ++k) out[x * factor + k] = row[x];
   }
 }
@@ -63,9 +88,12 @@ SharpScale::SharpScale(int sourceWidth, int sourceHeight, int width, int height)
     : sourceWidth_(sourceWidth), width_(std::max(width, 0)), height_(std::max(height, 0)),
       down_(SharpTaps(sourceHeight, height)) {
   const std::vector<ScaleTap> across = SharpTaps(sourceWidth, width);
+  // Whole multiples are repeats, cheaper than shuffles.
+  if (width_ % std::max(sourceWidth, 1) != 0) quads_ = QuadsOf(across.data(), width_, sourceWidth);
+  quadDots_ = int(quads_.size()) * 4;
   for (size_t x = 0; x < across.size(); ++x) {
     nearest_.push_back(across[x].first);
-    if (across[x].weight != 0) blends_.push_back({int(x), across[x]});
+    if (across[x].weight != 0 && int(x) >= quadDots_) blends_.push_back({int(x), across[x]});
   }
   for (std::vector<uint32_t>& buffer : scaled_) buffer.resize(size_t(width_));
 }
@@ -91,8 +119,9 @@ const uint32_t* SharpScale::ScaledRow(const uint32_t* source, int sourceRow, int
   } else if (blends_.empty() && width == sourceWidth_ * 3) {
     Repeat<3>(row, sourceWidth_, out);
   } else {
+    ScaleByQuads(row, quads_, out);
     const int* nearest = nearest_.data();
-    for (int x = 0; x < width; ++x) out[x] = row[nearest[x]];
+    for (int x = quadDots_; x < width; ++x) out[x] = row[nearest[x]];
   }
   for (const Blend& blend : blends_) out[blend.at] = MixDots(row[blend.tap.first], row[blend.tap.second], blend.tap.weight);
   scaledRow_[into] = sourceRow;

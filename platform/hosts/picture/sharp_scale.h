@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/hosts/picture/dot_quads.h"
+
 // One output position along an axis: a mix of two neighbouring source dots.
 struct ScaleTap {
   int first = 0, second = 0;
@@ -30,8 +32,7 @@ RowSpan RowsShowing(int from, int to, int firstSource, int endSource);
 
 // One source size brought to one target size, its taps worked out once.
 // Rows are scaled along the width once each (where the width changes at
-// all), straight into the output where a row is a copy, and then mixed
-// down the height.
+// all), then copied or mixed down the height.
 class SharpScale {
  public:
   SharpScale(int sourceWidth, int sourceHeight, int width, int height);
@@ -53,8 +54,11 @@ class SharpScale {
   const uint32_t* ScaledRow(const uint32_t* source, int sourceRow, int other);
 
   int sourceWidth_, width_, height_;
-  // Along a row: the source dot each output dot shows (the first of a mix),
-  // then the mixes.
+  // Along a row: its first output dots four at a time, as far as they can
+  // be; for the others, the source dot each shows (the first of a mix), then
+  // the mixes.
+  std::vector<DotQuad> quads_;
+  int quadDots_ = 0;
   std::vector<int> nearest_;
   std::vector<Blend> blends_;
   std::vector<ScaleTap> down_;
