@@ -41,6 +41,17 @@ share() {
   awk -v a=$((app1 - app0)) -v s=$((server1 - server0)) -v per=$per \
     'BEGIN { printf "%.1f %.1f\n", a * 100 / per, s * 100 / per }'
 }
+# The id of the window whose name matches $1, once it shows: tried again,
+# as a search with --sync was seen to end at once with nothing under load.
+find_window() {
+  local id=
+  for _ in $(seq 300); do
+    id=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | head -1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # The program started ($app) and its window ($1) shown: the bands for 5
@@ -63,7 +74,7 @@ window() {
   local window
   (cd "$work" && exec "$bin" --window > /dev/null 2>&1) &
   app=$!
-  window=$(xdotool search --sync --onlyvisible --name '^bcv-app' | head -1)
+  window=$(find_window '^bcv-app')
   title=$(xdotool getwindowname "$window")
   xdotool windowsize --sync "$window" "${1%x*}" "${1#*x}" windowfocus --sync "$window"
   # Shift ends the bands and types nothing on the title screen.
@@ -76,7 +87,7 @@ dosbox_at() {
     > "$work/dosbox.conf"
   (cd "$work" && exec dosbox -conf dosbox.conf -c "mount c ." -c "c:" -c "BANDS.COM" > /dev/null 2>&1) &
   app=$!
-  window=$(xdotool search --sync --onlyvisible --name 'DOSBox' | head -1)
+  window=$(find_window DOSBox)
   xdotool windowfocus --sync "$window"
   bands_then_waiting "$window" 'xdotool key space'
 }

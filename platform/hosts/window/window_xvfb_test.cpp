@@ -86,12 +86,19 @@ class WindowOnXvfb : public ::testing::Test {
     StartWindowManager();
     if (IsSkipped() || HasFatalFailure()) return;
     StartProgram();
-    window_ = Output("xdotool search --sync --onlyvisible --name '^bcv-app' 2>/dev/null | head -1");
-    while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+    int status = 0;
+    bool ended = false;
+    // Under load a search with --sync was seen to end at once with nothing
+    // found, so the search is tried again until the window shows.
+    for (auto start = std::chrono::steady_clock::now(); window_.empty() && !ended;) {
+      window_ = Output("xdotool search --onlyvisible --name '^bcv-app' 2>/dev/null | head -1");
+      while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+      ended = waitpid(program_, &status, WNOHANG) == program_;
+      if (std::chrono::steady_clock::now() - start > 30s) break;
+      if (window_.empty()) std::this_thread::sleep_for(50ms);
+    }
+    if (ended) program_ = -1;
     if (window_.empty()) {
-      int status = 0;
-      const bool ended = waitpid(program_, &status, WNOHANG) == program_;
-      if (ended) program_ = -1;
       std::ifstream errors(work_ / "stderr.txt");
       FAIL() << "no window; the program " << (ended ? "ended with status " + std::to_string(status) : "runs")
              << ", standard error: " << std::string(std::istreambuf_iterator<char>(errors), {});
@@ -363,22 +370,40 @@ size_t MostColoursInARow(const Capture& capture) {
   return most;
 }
 
+struct Dot {
+  int x = 0, y = 0;
+};
+
+// The first dot that differs between two captures of one size, but for the
+// cursor's cell (top left, it blinks); none where all agree.
+std::optional<Dot> MovedDot(const Capture& first, const Capture& second) {
+  const int cursorCellRows = (kGlyphLines * first.height + kPictureHeight - 1) / kPictureHeight;
+  for (int y = 0; y < first.height; ++y) {
+    for (int x = y < cursorCellRows ? kCellDots : 0; x < first.width; ++x) {
+      if (first.At(x, y) != second.At(x, y)) return Dot{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
 // The bands change colour within a scan line, and at bar speed 0 they stand
-// still: two captures 150 ms apart differ at most in the cursor's cell (top
-// left, it blinks).
+// still: once the intro has drawn them (two captures in a row agree), a
+// capture 150 ms later differs at most in the cursor's cell.
 void WindowOnXvfb::ExpectBandsWithinAScanLine() {
   constexpr size_t kSeveral = 6;
-  const std::optional<Capture> first =
-      CaptureUntil([](const Capture& shot) { return MostColoursInARow(shot) >= kSeveral; });
-  ASSERT_TRUE(first) << "no row shows " << kSeveral << " colours";
+  std::optional<Capture> previous;
+  const std::optional<Capture> first = CaptureUntil([&](const Capture& shot) {
+    const bool drawn = MostColoursInARow(shot) >= kSeveral && previous && previous->width == shot.width &&
+                       previous->height == shot.height && !MovedDot(*previous, shot);
+    previous = shot;
+    return drawn;
+  });
+  ASSERT_TRUE(first) << "no two captures in a row agree and show " << kSeveral << " colours in a row";
   std::this_thread::sleep_for(150ms);
   const std::optional<Capture> second = CaptureWindow();
   ASSERT_TRUE(second && second->width == first->width && second->height == first->height);
-  const int cursorCellRows = (kGlyphLines * first->height + kPictureHeight - 1) / kPictureHeight;
-  for (int y = 0; y < first->height; ++y) {
-    for (int x = y < cursorCellRows ? kCellDots : 0; x < first->width; ++x)
-      ASSERT_EQ(first->At(x, y), second->At(x, y)) << "dot " << x << "," << y << " moved";
-  }
+  const std::optional<Dot> moved = MovedDot(*first, *second);
+  EXPECT_FALSE(moved) << "dot " << moved->x << "," << moved->y << " moved";
 }
 
 TEST_F(WindowOnXvfb, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) { ExpectBandsWithinAScanLine(); }
