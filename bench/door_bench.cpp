@@ -1,26 +1,33 @@
 // The program as a BBS door, with a scripted board and caller as in the
 // tests: the bytes of a frame on the caller's wire (the title's paint, an
-// echoed key, a frame of the bands), the door's CPU while the bands roll,
-// and, on a 33.6 kbit/s link (4.2 KB/s), how long a key takes to end the
-// bands.
+// echoed key, a frame of the bands), the door's CPU while the bands roll;
+// on a 33.6 kbit/s link (4.2 KB/s), how long a key takes to end the bands;
+// and the door's peak memory under a burst of 30 MB of letters.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/bbs_caller.h"
+#include "tests/support/device_attributes.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 constexpr char kLogoShown[] = "P R O D U C T i O N S";
 constexpr char kTitleShown[] = "BRINECOVE PRODUCTiONS PRESENTS";
-constexpr std::string_view kFrameEnd = "\x1b[c";  // the question after each frame
+constexpr std::string_view kFrameEnd = kAskDeviceAttributes;  // the question after each frame
 
 // Each benchmark runs in a folder of its own, as a node's.
 class NodeFolder {
@@ -71,16 +78,21 @@ double CpuSeconds(pid_t pid) {
   return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
+// Runs the caller until the door shows its logo; a door that shows none
+// fails the benchmark.
+bool LogoShown(BbsCaller& caller, benchmark::State& state) {
+  if (caller.RunUntilText(kLogoShown, 30s)) return true;
+  state.SkipWithError("no logo");
+  return false;
+}
+
 DoorLink LinkOf(const benchmark::State& state) { return state.range(0) == 0 ? DoorLink::Pty : DoorLink::Telnet; }
 
 void DoorFrames(benchmark::State& state) {
   for (auto _ : state) {
     NodeFolder node;
     BbsCaller caller(LinkOf(state), {});
-    if (!caller.RunUntilText(kLogoShown, 30s)) {
-      state.SkipWithError("no logo");
-      return;
-    }
+    if (!LogoShown(caller, state)) return;
     caller.Run(500ms);
     const size_t bandsFrom = caller.wire.size();
     const double cpuBefore = CpuSeconds(caller.pid());
@@ -122,10 +134,7 @@ void DoorKeyOnSlowLink(benchmark::State& state) {
     for (int trial = 0; trial < 5; ++trial) {
       NodeFolder node;
       BbsCaller caller(LinkOf(state), {}, 546, 4200);
-      if (!caller.RunUntilText(kLogoShown, 30s)) {
-        state.SkipWithError("no logo");
-        return;
-      }
+      if (!LogoShown(caller, state)) return;
       caller.Run(std::chrono::milliseconds(1500 + 97 * trial));
       caller.Type("x");
       const auto pressed = BbsCaller::Clock::now();
@@ -138,6 +147,83 @@ void DoorKeyOnSlowLink(benchmark::State& state) {
   state.counters["key_to_title_ms_max"] = took.back();
 }
 BENCHMARK(DoorKeyOnSlowLink)->ArgName("telnet")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The door's peak resident set so far, in MB.
+double PeakResidentMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+// The caller's end of a telnet link: the one connected TCP socket the
+// bench holds.
+int CallerSocket() {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET) return fd;
+  }
+  return -1;
+}
+
+// Bytes sent on fd that the far end has not read yet; 0 for a descriptor
+// that tells none (a pseudo-terminal).
+int Unread(int fd) {
+  int bytes = 0;
+  return fd >= 0 && ioctl(fd, SIOCOUTQ, &bytes) == 0 ? bytes : 0;
+}
+
+// 30 MB of letters typed at once right after the title's Enter, while the
+// door is busy for a moment: on telnet the caller's send buffer holds the
+// whole burst, so the door finds the link never empty until the burst is
+// read. Then a hangup. The door's peak resident set before the burst and
+// after it, how long the door took to read the burst, its CPU meanwhile, and
+// how long after the hangup it ended.
+void DoorBurst(benchmark::State& state) {
+  constexpr int kBurstBytes = 30 << 20;
+  for (auto _ : state) {
+    NodeFolder node;
+    BbsCaller caller(LinkOf(state), {});
+    const int socket = LinkOf(state) == DoorLink::Telnet ? CallerSocket() : -1;
+    if (socket >= 0 && setsockopt(socket, SOL_SOCKET, SO_SNDBUFFORCE, &kBurstBytes, sizeof kBurstBytes) != 0)
+      setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kBurstBytes, sizeof kBurstBytes);
+    if (!LogoShown(caller, state)) return;
+    caller.Run(500ms);
+    caller.Type("x");
+    caller.RunUntilText(kTitleShown, 10s);
+    caller.Run(500ms);
+    const double before = PeakResidentMb(caller.pid());
+    kill(caller.pid(), SIGSTOP);
+    std::atomic<bool> sent = false;
+    std::thread burst([&] {
+      caller.Type("\r");
+      caller.Send(std::string(size_t(kBurstBytes), 'a'));
+      sent = true;
+    });
+    std::this_thread::sleep_for(500ms);
+    const double cpuBefore = CpuSeconds(caller.pid());
+    const auto start = BbsCaller::Clock::now();
+    kill(caller.pid(), SIGCONT);
+    caller.RunUntil([&] { return sent && Unread(socket) == 0; }, 300s);
+    burst.join();
+    const double readSeconds = std::chrono::duration<double>(BbsCaller::Clock::now() - start).count();
+    const double burstCpu = CpuSeconds(caller.pid()) - cpuBefore;
+    caller.Run(2s);
+    const double peak = PeakResidentMb(caller.pid());
+    caller.HangUp();
+    const auto [status, took] = caller.WaitForEnd(60s);
+    state.counters["rss_before_mb"] = before;
+    state.counters["rss_peak_mb"] = peak;
+    state.counters["burst_read_s"] = readSeconds;
+    state.counters["burst_cpu_s"] = burstCpu;
+    state.counters["hangup_to_end_ms"] = std::chrono::duration<double, std::milli>(took).count();
+    state.counters["ended_by_hangup"] = WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP;
+  }
+}
+BENCHMARK(DoorBurst)->ArgName("telnet")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

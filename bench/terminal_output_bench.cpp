@@ -13,24 +13,24 @@
 #include "platform/machine/machine.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
-#include "tests/support/pty_terminal.h"
+#include "tests/support/program_on_terminal.h"
 
 #ifdef BCV_BENCH_NCURSES
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <atomic>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
-#include <memory>
 #include <thread>
 #include <vector>
 #define NCURSES_NOMACROS
 #include <ncursesw/curses.h>
+
+#include "tests/support/vterm_screen.h"
 #endif
 
 namespace {
@@ -217,20 +217,16 @@ struct ShownCell {
 // What a real terminal shows after our bytes for a frame: its cells'
 // characters and colours.
 std::vector<ShownCell> Emulated(const std::string& bytes) {
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(kTextRows, kTextColumns), vterm_free);
-  vterm_set_utf8(vt.get(), 1);
-  VTermScreen* screen = vterm_obtain_screen(vt.get());
-  vterm_screen_reset(screen, 1);
-  vterm_input_write(vt.get(), bytes.data(), bytes.size());
+  VtermScreen screen(kTextColumns, kTextRows);
+  screen.Feed(bytes);
   auto code = [](const VTermColor& c) {
     return VTERM_COLOR_IS_INDEXED(&c) ? int(c.indexed.idx) : c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue;
   };
   std::vector<ShownCell> page;
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextColumns; ++col) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, col}, &cell);
-      page.push_back({cell.chars[0] == 0 ? L' ' : wchar_t(cell.chars[0]), code(cell.fg), code(cell.bg)});
+      const VTermScreenCell cell = screen.Cell(col, row);
+      page.push_back({wchar_t(screen.Glyph(col, row)), code(cell.fg), code(cell.bg)});
     }
   }
   return page;
@@ -372,8 +368,10 @@ void AgainstNcurses(benchmark::State& state) {
 void SlowLinkKeyToEcho(benchmark::State& state) {
   constexpr size_t kBytesPerTick = 500;
   for (auto _ : state) {
-    PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
-                         {{"\x1b[c", "\x1b[?62;22c"}}, kBytesPerTick);
+    ProgramOnTerminal terminal({.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}},
+                               Program{BCV_APP_BINARY});
+    terminal.answers = {{kAskDeviceAttributes, kXtermAttributes}};
+    terminal.bytesPerTick = kBytesPerTick;
     if (!terminal.ReadUntil("P R O D U C T i O N S", std::chrono::seconds(30))) {
       state.SkipWithError("the bands never started");
       return;

@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """The web page in headless Chromium (software rendering, all its processes
 counted): frames drawn per second and CPU during the colour bands and while
-the title screen waits, beside what the browser alone spends on a canvas
-drawn at every frame and on a blinking cell; the sizes of the page's files.
+the title screen waits, each beside what the browser alone spends, measured
+just before, on a canvas of the view's size drawn at every frame and on a
+blinking cell, and their ratio with its goal (at most 1.3 during the bands,
+1.5 while waiting); for each of the page's views, the program's (chosen
+here, where WebGL renders in software) and the card's (WebGL, forced); the
+sizes of the page's files.
 
 Usage: bench/web_bench.py [WEB_FOLDER]  (default build/web, as make web
 builds it). Exits 77 where the page is not built or Chromium is missing."""
@@ -18,15 +22,19 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 
 import page  # noqa: E402
 
-SECONDS = 5
+SECONDS = 10
 
-# Counts the canvas's draws that change dots.
+# Counts the view's draws that change dots, in either kind of canvas.
 COUNT_DRAWS = """(() => {
   window.draws = 0;
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function() { ++window.draws; return put.apply(this, arguments); };
+  for (const [kind, name] of [[CanvasRenderingContext2D, 'putImageData'], [WebGLRenderingContext, 'drawArrays'],
+                              [WebGL2RenderingContext, 'drawArrays']]) {
+    const draw = kind.prototype[name];
+    kind.prototype[name] = function() { ++window.draws; return draw.apply(this, arguments); };
+  }
   return true;
 })()"""
+GOALS = {"bands": 1.3, "waiting": 1.5}
 
 
 def measure(browser, counter):
@@ -57,22 +65,36 @@ def main():
     reference = devtools.Site(os.path.join(HERE, "..", "tests", "web", "reference"))
     browser = devtools.Browser()
     try:
-        rows = []
-        for name, what in (("frames", "browser alone: a canvas drawn every frame"),
-                           ("blink", "browser alone: a blinking cell")):
-            browser.open(reference.url + name + ".html")
+        browser.open(site.url + "index.html")
+        size = "%dx%d" % tuple(browser.evaluate("[document.getElementById('view').width, document.getElementById('view').height]"))
+        print("\n%-48s %11s %8s %6s %5s" % ("over %d s" % SECONDS, "% of a core", "draws/s", "ratio", "goal"))
+        for view in ("2d", "webgl"):
+            rows = []
+            browser.open(reference.url + "frames.html?" + size)
             time.sleep(0.5)
-            rows.append((what,) + measure(browser, "drawn"))
-        page.start(browser, site.url + "index.html", [COUNT_DRAWS])
-        browser.wait_for(page.MOST_COLOURS_IN_A_LINE + " >= 6", 30, "the bands")
-        rows.append(("page: the colour bands",) + measure(browser, "draws"))
-        browser.key("rawKeyDown", "ShiftLeft", "Shift", modifiers=8, key_code=16)
-        browser.key("keyUp", "ShiftLeft", "Shift", key_code=16)
-        time.sleep(1)
-        rows.append(("page: the title waiting",) + measure(browser, "draws"))
-        print("\n%-44s %12s %12s" % ("over %d s" % SECONDS, "% of a core", "draws/s"))
-        for what, cpu, fps in rows:
-            print("%-44s %12.1f %12.1f" % (what, cpu, fps))
+            frames = measure(browser, "drawn")
+            rows.append(("browser alone: a %s canvas put every frame" % size,) + frames + (None,))
+            page.start(browser, site.url + "index.html?view=" + view, [COUNT_DRAWS])
+            browser.wait_for(page.MOST_COLOURS_IN_A_LINE + " >= 6", 30, "the bands")
+            bands = measure(browser, "draws")
+            rows.append(("%s view: the colour bands" % view,) + bands + ("bands",))
+            browser.open(reference.url + "blink.html")
+            time.sleep(0.5)
+            blink = measure(browser, "drawn")
+            rows.append(("browser alone: a blinking cell",) + blink + (None,))
+            page.start(browser, site.url + "index.html?view=" + view, [COUNT_DRAWS])
+            browser.wait_for(page.MOST_COLOURS_IN_A_LINE + " >= 6", 30, "the bands")
+            browser.key("rawKeyDown", "ShiftLeft", "Shift", modifiers=8, key_code=16)
+            browser.key("keyUp", "ShiftLeft", "Shift", key_code=16)
+            time.sleep(1)
+            rows.append(("%s view: the title waiting" % view,) + measure(browser, "draws") + ("waiting",))
+            floor = None
+            for what, cpu, fps, goal in rows:
+                if goal is None:
+                    floor = cpu
+                    print("%-48s %11.1f %8.1f" % (what, cpu, fps))
+                else:
+                    print("%-48s %11.1f %8.1f %6.2f %5.1f" % (what, cpu, fps, cpu / floor, GOALS[goal]))
     finally:
         browser.close()
         site.close()

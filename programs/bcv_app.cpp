@@ -2,7 +2,10 @@
 // program run it.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +16,22 @@
 #include "platform/hosts/host_exit_codes.h"
 #include "platform/hosts/terminal/terminal_host.h"
 #include "platform/hosts/window_program.h"
+
+namespace {
+
+// --picture MODE before the program's arguments: taken off them. None where
+// the mode is not one of the three.
+std::optional<PictureMode> TakePictureOption(std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments[0] != "--picture") return PictureMode::Auto;
+  const std::string mode = arguments.size() > 1 ? arguments[1] : "";
+  arguments.erase(arguments.begin(), arguments.begin() + std::min<ptrdiff_t>(2, ptrdiff_t(arguments.size())));
+  if (mode == "auto") return PictureMode::Auto;
+  if (mode == "cells") return PictureMode::Cells;
+  if (mode == "all") return PictureMode::All;
+  return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -32,13 +51,19 @@ int main(int argc, char** argv) {
     DoorHost host(*door.settings);
     return RunOnHost(host, door.programArguments);
   }
+  std::vector<std::string> programArguments = arguments;
+  const std::optional<PictureMode> pictureMode = TakePictureOption(programArguments);
+  if (!pictureMode) {
+    std::fprintf(stderr, "bcv-app: --picture takes auto, cells or all\n");
+    return kNotATerminal;
+  }
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   // Started from a desktop launcher: no terminal, but a display.
-  if (!terminal && DisplayAvailable()) return RunWindowProgram(arguments);
+  if (!terminal && DisplayAvailable()) return RunWindowProgram(programArguments);
   if (!terminal) {
     std::fprintf(stderr, "bcv-app: standard input and output must be a terminal\n");
     return kNotATerminal;
   }
-  TerminalHost host;
-  return RunOnHost(host, arguments);
+  TerminalHost host(*pictureMode);
+  return RunOnHost(host, programArguments);
 }

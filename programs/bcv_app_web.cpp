@@ -46,6 +46,15 @@ EMSCRIPTEN_KEEPALIVE void bcv_paste(const char16_t* text, int length, int modifi
 // Draws what changed into the picture and the view.
 EMSCRIPTEN_KEEPALIVE void bcv_draw(double nowMs) { host->Draw(UsOf(nowMs)); }
 
+// The picture's dots as drawn (0x00RRGGBB), and the scan lines the last draw
+// changed, as first | end << 16: for a view that scales the picture itself.
+EMSCRIPTEN_KEEPALIVE const uint32_t* bcv_dots() { return host->Dots(); }
+
+EMSCRIPTEN_KEEPALIVE int bcv_lines_drawn() {
+  const LineSpan lines = host->LinesDrawn();
+  return lines.firstLine | lines.endLine << 16;
+}
+
 // The page's time of the cursor's next blink; -1 for none.
 EMSCRIPTEN_KEEPALIVE double bcv_next_blink_ms(double nowMs) {
   const std::optional<int64_t> next = host->NextBlinkUs(UsOf(nowMs));

@@ -2,11 +2,8 @@
 // way through the questionnaire, every answer given so far is on the disk; an
 // application file that cannot be written or closed ends in the report box; a
 // key script that is not a regular file is left alone.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,91 +17,38 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/program_on_terminal.h"
 #include "tests/support/temporary_directory.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The program on the far side of a pseudo-terminal of 80x25.
-class ProgramInTerminal {
- public:
-  // With a file size limit, writing beyond it fails as on a full disk.
-  explicit ProgramInTerminal(rlim_t fileSizeLimit = RLIM_INFINITY) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ == 0) {
-      if (fileSizeLimit != RLIM_INFINITY) {
-        const rlimit limit{fileSizeLimit, fileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        signal(SIGXFSZ, SIG_IGN);
-      }
-      execl(BCV_APP_BINARY, BCV_APP_BINARY, static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-  ~ProgramInTerminal() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    close(master_);
-  }
+// The program on the far side of a pseudo-terminal of 80x25 that answers
+// no question. With a file size limit, writing beyond it fails as on a full
+// disk.
+PtyOptions Terminal(rlim_t fileSizeLimit = RLIM_INFINITY) {
+  return {80, 25, Session::Controlling, {}, [fileSizeLimit] {
+            if (fileSizeLimit != RLIM_INFINITY) {
+              const rlimit limit{fileSizeLimit, fileSizeLimit};
+              setrlimit(RLIMIT_FSIZE, &limit);
+              signal(SIGXFSZ, SIG_IGN);
+            }
+          }};
+}
+const Program kProgram{BCV_APP_BINARY};
+constexpr auto kKeyPause = std::chrono::milliseconds(5);
 
-  // Reads what the program wrote until text appears or the time is up.
-  bool WaitForOutput(const std::string& text, std::chrono::seconds limit) {
-    const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
-      Drain();
-      if (output_.find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-  void Drain() {
-    char buffer[4096];
-    for (ssize_t got; (got = read(master_, buffer, sizeof buffer)) > 0;) output_.append(buffer, size_t(got));
-  }
-  void Type(const std::string& keys) {
-    for (char c : keys) {
-      ASSERT_EQ(write(master_, &c, 1), 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      Drain();
-    }
-  }
-  // Waits for the program to end; its exit code, or -1.
-  int ExitCode(std::chrono::seconds limit) {
-    const auto until = Clock::now() + limit;
-    int status = 0;
-    while (Clock::now() < until) {
-      Drain();
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-  void Kill() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  int master_ = -1;
-  pid_t pid_ = -1;
-  std::string output_;
-};
+// Waits for the program to end; its exit code, or -1.
+int ExitCode(ProgramOnTerminal& program, std::chrono::seconds limit) {
+  const std::optional<int> status = program.WaitForExit(limit);
+  return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+}
 
 std::string Contents(const char* name) {
   std::ifstream in(name, std::ios::binary);
@@ -130,10 +74,10 @@ const std::vector<Answer> kAnswers = {
 };
 
 // The colour bands run once the logo is up; Enter ends them and passes the title.
-void PassTheIntroAndTitle(ProgramInTerminal& program) {
-  ASSERT_TRUE(program.WaitForOutput("P R O D U C T i O N S", std::chrono::seconds(30)));
+void PassTheIntroAndTitle(ProgramOnTerminal& program) {
+  ASSERT_TRUE(program.ReadUntil("P R O D U C T i O N S", std::chrono::seconds(30)));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  program.Type("\r");
+  EXPECT_TRUE(program.Type("\r", kKeyPause));
 }
 
 class ApplicationFileOnDisk : public TemporaryDirectoryTest {};
@@ -141,16 +85,16 @@ class ApplicationFileOnDisk : public TemporaryDirectoryTest {};
 TEST_F(ApplicationFileOnDisk, EveryAnswerGivenBeforeAKillIsThere) {
   for (size_t answered : {1u, 5u, 7u}) {
     ASSERT_EQ(std::system("rm -f BRINE.APP"), 0);
-    ProgramInTerminal program;
+    ProgramOnTerminal program(Terminal(), kProgram);
     PassTheIntroAndTitle(program);
     std::string expected;
     for (size_t i = 0; i < answered; ++i) {
-      program.Type(kAnswers[i].keys);
+      EXPECT_TRUE(program.Type(kAnswers[i].keys, kKeyPause));
       expected += kAnswers[i].lines;
     }
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (ApplicationFile() != expected && Clock::now() < until) {
-      program.Drain();
+      program.Read();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     program.Kill();
@@ -181,12 +125,12 @@ TEST_F(ApplicationFileOnDisk, AFileThatCannotBeWrittenEndsInTheReportWithItsCode
     SCOPED_TRACE(c.setUp);
     ASSERT_EQ(
         std::system(("rm -rf BRINE.APP && echo secret-data > secret && " + std::string(c.setUp)).c_str()), 0);
-    ProgramInTerminal program(c.fileSizeLimit);
+    ProgramOnTerminal program(Terminal(c.fileSizeLimit), kProgram);
     PassTheIntroAndTitle(program);
-    program.Type(c.keys);
-    ASSERT_TRUE(program.WaitForOutput("Run-Time Error!", std::chrono::seconds(30)));
-    program.Type("x");  // dismisses the box
-    EXPECT_EQ(program.ExitCode(std::chrono::seconds(30)), c.code);
+    EXPECT_TRUE(program.Type(c.keys, kKeyPause));
+    ASSERT_TRUE(program.ReadUntil("Run-Time Error!", std::chrono::seconds(30)));
+    EXPECT_TRUE(program.Type("x", kKeyPause));  // dismisses the box
+    EXPECT_EQ(ExitCode(program, std::chrono::seconds(30)), c.code);
     EXPECT_EQ(Contents("secret"), "secret-data\n");
     if (c.fileAfter) {
       EXPECT_EQ(ApplicationFile(), c.fileAfter);
@@ -198,7 +142,7 @@ TEST_F(ApplicationFileOnDisk, AFileThatCannotBeWrittenEndsInTheReportWithItsCode
 // keys, until a write of exactly these bytes has returned; then runs
 // `meanwhile` while the program is still held and lets it go on. False if the
 // program never wrote them.
-bool AfterItsWriteOf(ProgramInTerminal& program, const std::string& keys, const std::string& bytes,
+bool AfterItsWriteOf(ProgramOnTerminal& program, const std::string& keys, const std::string& bytes,
                      const std::function<void()>& meanwhile) {
   const pid_t pid = program.pid();
   int status = 0;
@@ -207,13 +151,13 @@ bool AfterItsWriteOf(ProgramInTerminal& program, const std::string& keys, const 
     ADD_FAILURE() << "cannot trace the program: " << std::strerror(errno);
     return false;
   }
-  program.Type(keys);
+  EXPECT_TRUE(program.Type(keys, kKeyPause));
   bool written = false;
   int passedOn = 0;  // the signal that stopped the program, delivered as it goes on
   const auto until = Clock::now() + std::chrono::seconds(30);
   while (Clock::now() < until && ptrace(PTRACE_SYSCALL, pid, nullptr, passedOn) == 0 &&
          waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
-    program.Drain();
+    program.Read();
     passedOn = 0;
     if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
       if (status >> 16 == 0) passedOn = WSTOPSIG(status);
@@ -240,14 +184,14 @@ bool AfterItsWriteOf(ProgramInTerminal& program, const std::string& keys, const 
 // close (access denied), which ends the run as any failed file operation
 // does. Everything was written: the file under its new name is whole.
 TEST_F(ApplicationFileOnDisk, AFileThatCannotBeClosedEndsInTheReportWithItsCode) {
-  ProgramInTerminal program;
+  ProgramOnTerminal program(Terminal(), kProgram);
   PassTheIntroAndTitle(program);
-  program.Type(std::string(27, '\r'));  // every answer empty, the last still to come
+  EXPECT_TRUE(program.Type(std::string(27, '\r'), kKeyPause));  // every answer empty, the last still to come
   ASSERT_TRUE(AfterItsWriteOf(program, "\r", "Coded By: Corvex\r\n",
                               [] { ASSERT_EQ(rename("BRINE.APP", "MOVED"), 0); }));
-  ASSERT_TRUE(program.WaitForOutput("Run-Time Error!", std::chrono::seconds(30)));
-  program.Type("x");  // dismisses the box
-  EXPECT_EQ(program.ExitCode(std::chrono::seconds(30)), 5);
+  ASSERT_TRUE(program.ReadUntil("Run-Time Error!", std::chrono::seconds(30)));
+  EXPECT_TRUE(program.Type("x", kKeyPause));  // dismisses the box
+  EXPECT_EQ(ExitCode(program, std::chrono::seconds(30)), 5);
   const std::string moved = Contents("MOVED");
   size_t lines = 0;
   for (size_t end = 0; (end = moved.find("\r\n", end)) != std::string::npos; end += 2) ++lines;
@@ -265,12 +209,12 @@ TEST_F(KeyScriptOnDisk, AScriptThatIsNotARegularFileIsLeftAloneAndTheProgramRuns
     ASSERT_EQ(std::system(("rm -f UTILITY.GO && " + std::string(setUp)).c_str()), 0);
     struct stat before {};
     ASSERT_EQ(lstat("UTILITY.GO", &before), 0);
-    ProgramInTerminal program;
+    ProgramOnTerminal program(Terminal(), kProgram);
     PassTheIntroAndTitle(program);
-    program.Type("Corvex\r");
+    EXPECT_TRUE(program.Type("Corvex\r", kKeyPause));
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (ApplicationFile().find("Handle: Corvex\r\n") == std::string::npos && Clock::now() < until) {
-      program.Drain();
+      program.Read();
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     program.Kill();

@@ -4,9 +4,8 @@
 
 #include <vector>
 
-#include "app/generator_state.h"
-#include "app/raster_bars.h"
 #include "platform/machine/machine.h"
+#include "tests/support/band_frames.h"
 #include "tests/support/screen_at_waits.h"
 
 namespace {
@@ -26,19 +25,6 @@ class LateHost : public ScreenRecordingHost {
   int64_t lateUs_, stallEvery_, stallUs_;
   int64_t waits_ = 0;
 };
-
-// The frames shown while the bars ran, until a key at 1 s.
-std::vector<Frame> BandFrames(LateHost& host, int speed) {
-  machine.Boot(host);
-  generator = GeneratorState{};
-  host.At(1'000'000, PressOfChar('a', 0));
-  RunRasterBars(static_cast<int16_t>(speed));
-  std::vector<Frame> frames;
-  for (size_t i = 0; i < host.frames.size(); ++i) {
-    if (host.picMasks[i] == 0x01) frames.push_back(host.frames[i]);
-  }
-  return frames;
-}
 
 // A frame the program drew whole has writes to colour 0 from its first dots
 // to its last, never further apart than one pass of the loop (5 us at most),

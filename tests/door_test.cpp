@@ -15,6 +15,7 @@
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 #include "tests/support/bbs_caller.h"
+#include "tests/support/device_attributes.h"
 #include "tests/support/door_run.h"
 #include "tests/support/stored_screen_page.h"
 #include "tests/support/temporary_directory.h"
@@ -97,7 +98,7 @@ WholeRunKeys WholeRun() {
 // The probes a BBS terminal prints as text, and UTF-8 of the box lines and
 // blocks (U+2500..U+25FF) that the screens are made of.
 void ExpectNothingABbsTerminalPrints(const std::string& wire) {
-  for (const char* never : {"\x1b[?u", "\x1b[>", "\x1bP$q", "\x1b[?1049", "\x1b[?2004", "\x1b[?2026", " q",
+  for (const char* never : {"\x1b[?u", "\x1b[>", "\x1bP$q", "\x1b]", "\x1b[?1049", "\x1b[?2004", "\x1b[?2026", " q",
                             "\xe2\x94", "\xe2\x95", "\xe2\x96", "\xe2\x97"}) {
     EXPECT_EQ(wire.find(never), std::string::npos) << "sent: " << never;
   }
@@ -105,13 +106,12 @@ void ExpectNothingABbsTerminalPrints(const std::string& wire) {
 
 // The door's last answer awaited, then its one line on standard error: on
 // telnet in the board's log; on the pseudo-terminal, which is standard error
-// too, on the caller's screen, the terminal given back cooked.
+// too, nowhere, as it would reach the caller's screen.
 void ExpectEndLine(DoorLink link, const BbsCaller& caller, const std::string& line) {
+  EXPECT_TRUE(caller.wire.ends_with(kAskDeviceAttributes))
+      << caller.wire.substr(caller.wire.rfind(kAskDeviceAttributes));
   if (link == DoorLink::Telnet) {
-    EXPECT_TRUE(caller.wire.ends_with("\x1b[c")) << "the door waits for the terminal's last answer";
     EXPECT_EQ(Contents("stderr.txt"), line + "\n");
-  } else {
-    EXPECT_TRUE(caller.wire.ends_with("\x1b[c" + line + "\r\n")) << caller.wire.substr(caller.wire.rfind("\x1b[c"));
   }
 }
 
@@ -235,6 +235,48 @@ TEST_P(DoorTest, AnIdleCallerIsSentAway) {
   EXPECT_GE(took, 55s);
   EXPECT_NE(caller.wire.find("No key for a while"), std::string::npos);
   ExpectEndLine(GetParam(), caller, "bcv-app: no key for 1 minute");
+}
+
+class DoorTimeTest : public TemporaryDirectoryTest {};
+
+// The caller's minute, in a long wait (the title's line): the door ends
+// after a minute, not before and not much later, with the notice after the
+// caller's terminal is given back (colours reset, iCE colours off, the
+// cursor shown).
+TEST_F(DoorTimeTest, TheCallersMinutesEndALongWait) {
+  BbsCaller caller(DoorLink::Telnet, {}, 1);
+  ASSERT_TRUE(caller.RunUntilText(kLogoShown, 30s));
+  caller.Run(300ms);
+  caller.Type("x");
+  ASSERT_TRUE(caller.RunUntilText(kTitleShown, 10s));
+  const auto [status, took] = caller.WaitForEnd(90s);
+  const auto sinceStart = BbsCaller::Clock::now() - caller.started_;
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 125);
+  EXPECT_GT(sinceStart, 59s);
+  EXPECT_LT(sinceStart, 63s);
+  const size_t givenBack = caller.wire.rfind("\x1b[0m\x1b[?33l\x1b[?25h");
+  ASSERT_NE(givenBack, std::string::npos);
+  EXPECT_NE(caller.wire.find("Your time on the board is up", givenBack), std::string::npos);
+}
+
+// The idle minute counts from the caller's last key: one who types now and
+// then is never sent away.
+TEST_F(DoorTimeTest, ACallerWhoTypesIsNeverSentAway) {
+  BbsCaller caller(DoorLink::Telnet, {"--idle-minutes", "1"});
+  ASSERT_TRUE(caller.RunUntilText(kLogoShown, 30s));
+  caller.Run(300ms);
+  caller.Type("x");
+  ASSERT_TRUE(caller.RunUntilText(kTitleShown, 10s));
+  while (!caller.Exited() && BbsCaller::Clock::now() - caller.started_ < 80s) {
+    caller.Run(20s);
+    caller.Type("y");
+  }
+  caller.Run(1s);
+  EXPECT_FALSE(caller.Exited());
+  caller.HangUp();
+  const auto [status, took] = caller.WaitForEnd(5s);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DoorTest, testing::Values(DoorLink::Pty, DoorLink::Telnet),

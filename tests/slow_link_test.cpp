@@ -7,16 +7,19 @@
 #include <cstdio>
 #include <regex>
 
-#include "tests/support/pty_terminal.h"
+#include "tests/support/program_on_terminal.h"
 
 namespace {
 
 constexpr char kLogoShown[] = "P R O D U C T i O N S";
 constexpr size_t kBytesPerTick = 500;  // every 10 ms: 50 KB a second
+const PtyOptions kColourTerminal{.environment = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}};
+const Program kProgram{BCV_APP_BINARY};
 
 TEST(SlowLink, AKeyEndsTheBarsWithin200Ms) {
-  PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
-                       {{"\x1b[c", "\x1b[?62;22c"}}, kBytesPerTick);
+  ProgramOnTerminal terminal(kColourTerminal, kProgram);
+  terminal.answers = {{kAskDeviceAttributes, kXtermAttributes}};
+  terminal.bytesPerTick = kBytesPerTick;
   ASSERT_TRUE(terminal.ReadUntil(kLogoShown, std::chrono::seconds(30)));
   terminal.searchFrom = terminal.output.size();
   terminal.ReadUntil("never", std::chrono::seconds(1));
@@ -34,7 +37,8 @@ TEST(SlowLink, AKeyEndsTheBarsWithin200Ms) {
 // was on its way when the bands ended must still arrive whole, the form page
 // with it, with nothing left behind.
 TEST(SlowLink, ATerminalThatAnswersNothingStillGetsTheWholeLastFrame) {
-  PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}}, {}, 200);
+  ProgramOnTerminal terminal(kColourTerminal, kProgram);
+  terminal.bytesPerTick = 200;
   ASSERT_TRUE(terminal.ReadUntil(kLogoShown, std::chrono::seconds(30)));
   terminal.ReadUntil("never", std::chrono::milliseconds(500));
   ASSERT_TRUE(terminal.Send("\r"));
@@ -52,8 +56,9 @@ TEST(SlowLink, ATerminalThatAnswersNothingStillGetsTheWholeLastFrame) {
 // link: after a hold longer than the wait for an answer the frames are as
 // few as before it.
 TEST(SlowLink, AfterASizeHoldTheFramesStillWaitForTheAnswer) {
-  PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
-                       {{"\x1b[?2026$p\x1b[c", "\x1b[?62;22c"}}, 65'536);
+  ProgramOnTerminal terminal(kColourTerminal, kProgram);
+  terminal.answers = {{std::string("\x1b[?2026$p") + kAskDeviceAttributes, kXtermAttributes}};
+  terminal.bytesPerTick = 65'536;
   ASSERT_TRUE(terminal.ReadUntil(kLogoShown, std::chrono::seconds(30)));
   const auto bytesIn = [&terminal](std::chrono::milliseconds time) {
     terminal.searchFrom = terminal.output.size();

@@ -3,41 +3,24 @@
 // through the size notice; at the end the terminal's own background comes
 // back there, the last screen staying.
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
-#include "tests/support/pty_terminal.h"
+#include "tests/support/program_on_terminal.h"
+#include "tests/support/vterm_screen.h"
 
 namespace {
 
 using std::chrono::seconds;
 
-// A terminal of cols x rows that has shown the bytes given.
-class Shown {
- public:
-  Shown(int cols, int rows, const std::string& bytes) : vt_(vterm_new(rows, cols), vterm_free) {
-    vterm_set_utf8(vt_.get(), 1);
-    screen_ = vterm_obtain_screen(vt_.get());
-    vterm_screen_reset(screen_, 1);
-    vterm_input_write(vt_.get(), bytes.data(), bytes.size());
-  }
-  // "default", or the background's 24-bit value.
-  std::string Background(int col, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return "default";
-    vterm_screen_convert_color_to_rgb(screen_, &cell.bg);
-    return std::to_string(cell.bg.rgb.red) + "," + std::to_string(cell.bg.rgb.green) + "," +
-           std::to_string(cell.bg.rgb.blue);
-  }
-
- private:
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt_;
-  VTermScreen* screen_ = nullptr;
-};
+// A cell's background on the terminal: "default", or its 24-bit value.
+std::string Background(const VtermScreen& shown, int col, int row) {
+  const VTermScreenCell cell = shown.Cell(col, row);
+  if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return "default";
+  const VtermScreen::Rgb bg = shown.Bg(col, row);
+  return std::to_string(bg.r) + "," + std::to_string(bg.g) + "," + std::to_string(bg.b);
+}
 
 // In a terminal whose erased cells take the background set, and in one
 // whose terminfo entry says they do not (the border written in blanks).
@@ -45,14 +28,17 @@ class TerminalBorder : public testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalBorder, BlackBeyondThePageWhileTheProgramRuns) {
   const std::string clear = "\x1b[2J";
-  PtyTerminal terminal(BCV_APP_BINARY, {{"TERM", GetParam()}, {"COLORTERM", ""}, {"BCV_COLORS", ""}},
-                       {{"\x1b[c", "\x1b[?62;22c"}}, 1 << 20);
+  ProgramOnTerminal terminal({.environment = {{"TERM", GetParam()}, {"COLORTERM", ""}, {"BCV_COLORS", ""}}},
+                             Program{BCV_APP_BINARY});
+  terminal.answers = {{kAskDeviceAttributes, kXtermAttributes}};
+  terminal.bytesPerTick = 1 << 20;
   ASSERT_TRUE(terminal.ReadUntil("Corvex", seconds(10))) << "the intro";
   {
-    const Shown shown(100, 30, terminal.output);
-    EXPECT_EQ(shown.Background(90, 3), "0,0,0") << "right of the page";
-    EXPECT_EQ(shown.Background(99, 24), "0,0,0");
-    EXPECT_EQ(shown.Background(10, 27), "0,0,0") << "below the page";
+    VtermScreen shown(100, 30);
+    shown.Feed(terminal.output);
+    EXPECT_EQ(Background(shown, 90, 3), "0,0,0") << "right of the page";
+    EXPECT_EQ(Background(shown, 99, 24), "0,0,0");
+    EXPECT_EQ(Background(shown, 10, 27), "0,0,0") << "below the page";
   }
 
   terminal.Resize(60, 20);
@@ -63,9 +49,10 @@ TEST_P(TerminalBorder, BlackBeyondThePageWhileTheProgramRuns) {
   const size_t redrawn = terminal.output.find(clear, terminal.searchFrom);
   terminal.ReadUntil("never", std::chrono::milliseconds(300));
   {
-    const Shown shown(120, 35, terminal.output.substr(redrawn));
-    EXPECT_EQ(shown.Background(110, 3), "0,0,0") << "right of the page, after the change of size";
-    EXPECT_EQ(shown.Background(5, 33), "0,0,0") << "below the page, after the change of size";
+    VtermScreen shown(120, 35);
+    shown.Feed(terminal.output.substr(redrawn));
+    EXPECT_EQ(Background(shown, 110, 3), "0,0,0") << "right of the page, after the change of size";
+    EXPECT_EQ(Background(shown, 5, 33), "0,0,0") << "below the page, after the change of size";
   }
 
   terminal.Send("\x03");  // Ctrl-Break: the report box, then any key ends the program
@@ -73,10 +60,11 @@ TEST_P(TerminalBorder, BlackBeyondThePageWhileTheProgramRuns) {
   terminal.Send("x");
   ASSERT_TRUE(terminal.ReadUntil("\x1b[?25h", seconds(10))) << "the terminal given back";
   terminal.ReadUntil("never", std::chrono::milliseconds(300));
-  const Shown shown(120, 35, terminal.output.substr(redrawn));
-  EXPECT_EQ(shown.Background(110, 3), "default") << "the end: the terminal's own background again";
-  EXPECT_EQ(shown.Background(5, 33), "default");
-  EXPECT_EQ(shown.Background(0, 0), "0,0,0") << "the last screen stays";
+  VtermScreen shown(120, 35);
+  shown.Feed(terminal.output.substr(redrawn));
+  EXPECT_EQ(Background(shown, 110, 3), "default") << "the end: the terminal's own background again";
+  EXPECT_EQ(Background(shown, 5, 33), "default");
+  EXPECT_EQ(Background(shown, 0, 0), "0,0,0") << "the last screen stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalBorder, testing::Values("xterm-256color", "screen"));

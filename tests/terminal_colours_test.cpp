@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "tests/support/pty_terminal.h"
+#include "tests/support/program_on_terminal.h"
 
 namespace {
 
@@ -32,21 +32,21 @@ TEST(TerminalColours, ChosenFromTheUserTheEnvironmentAndTheTerminal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<PtyTerminal::Answer> answers = {{"\x1b[c", "\x1b[?62;22c"}};
-    if (!c.answer.empty()) answers.insert(answers.begin(), {kAskTrueColour, c.answer});
-    PtyTerminal terminal(BCV_APP_BINARY,
-                         {{"TERM", c.term},
-                          {"COLORTERM", c.colorTerm},
-                          {"BCV_COLORS", c.forced},
-                          {"MLTERM", c.mlterm},
-                          {"VTE_VERSION", c.vteVersion},
-                          {"KONSOLE_VERSION", ""},
-                          {"WT_SESSION", ""},
-                          {"TERM_PROGRAM", ""}},
-                         answers, 1 << 20);
-    ASSERT_TRUE(terminal.ReadUntil("\x1b[c", std::chrono::seconds(10))) << "the probe";
+    ProgramOnTerminal terminal({.environment = {{"TERM", c.term},
+                                                {"COLORTERM", c.colorTerm},
+                                                {"BCV_COLORS", c.forced},
+                                                {"MLTERM", c.mlterm},
+                                                {"VTE_VERSION", c.vteVersion},
+                                                {"KONSOLE_VERSION", ""},
+                                                {"WT_SESSION", ""},
+                                                {"TERM_PROGRAM", ""}}},
+                               Program{BCV_APP_BINARY});
+    terminal.answers = {{kAskDeviceAttributes, kXtermAttributes}};
+    if (!c.answer.empty()) terminal.answers.insert(terminal.answers.begin(), {kAskTrueColour, c.answer});
+    terminal.bytesPerTick = 1 << 20;
+    ASSERT_TRUE(terminal.ReadUntil(kAskDeviceAttributes, std::chrono::seconds(10))) << "the probe";
     EXPECT_EQ(terminal.output.find(kAskTrueColour) != std::string::npos, c.asked);
-    terminal.searchFrom = terminal.output.find("\x1b[c");
+    terminal.searchFrom = terminal.output.find(kAskDeviceAttributes);
     EXPECT_TRUE(terminal.ReadUntil(c.colourSent, std::chrono::seconds(10))) << "the frames";
   }
 }

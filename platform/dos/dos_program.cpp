@@ -20,6 +20,7 @@ namespace {
 
 std::vector<std::string> commandLine;
 bool dosBreakFlag = true;
+bool programNameOnly = false;
 
 struct RunErrorRecord {
   uint16_t code = 0;
@@ -76,8 +77,11 @@ std::string ProgramPath() {
   std::array<char, 4096> path{};
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
   if (length <= 0) return "bcv-app";
-  return std::string(path.data(), size_t(length));
+  const std::string full(path.data(), size_t(length));
+  return programNameOnly ? full.substr(full.rfind('/') + 1) : full;
 }
+
+void ShowProgramNameOnly() { programNameOnly = true; }
 
 void SetDosBreakFlag(bool on) { dosBreakFlag = on; }
 bool DosBreakFlag() { return dosBreakFlag; }

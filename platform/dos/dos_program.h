@@ -29,8 +29,12 @@ extern std::optional<CodeAddress> ErrorAddress;  // set by a run-time error
 // The command line.
 int ParamCount();
 std::string ParamStr(int index);  // 1-based; empty beyond the count
-// The full path of the running program.
+// The full path of the running program; its file name alone after
+// ShowProgramNameOnly.
 std::string ProgramPath();
+// No folder of the system is shown from now on (a BBS door: the caller sees
+// no path of the board).
+void ShowProgramNameOnly();
 
 // The DOS break flag (interrupt 21h, function 33h).
 void SetDosBreakFlag(bool on);

@@ -9,25 +9,23 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vterm.h>
 
 #include <array>
-#include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/cp437.h"
+#include "tests/support/program_on_terminal.h"
 #include "tests/support/stored_screen_page.h"
+#include "tests/support/vterm_screen.h"
 
 enum class DoorLink { Pty, Telnet };
 
@@ -58,76 +56,45 @@ inline Look LookOnPage(const Page& page, int col, int row) {
 
 class BbsCaller {
  public:
-  using Clock = std::chrono::steady_clock;
+  using Clock = ProgramOnTerminal::Clock;
   static constexpr int kIac = 255, kDont = 254, kDo = 253, kWont = 252, kWill = 251, kSb = 250, kSe = 240;
   static constexpr int kNaws = 31;
 
   // Starts the door in the current folder with a DOOR32.SYS (minutes left as
   // given) and the extra arguments; bytesPerSecond 0 reads as fast as it comes.
   BbsCaller(DoorLink link, std::vector<std::string> arguments, int minutesLeft = 546, size_t bytesPerSecond = 0)
-      : link_(link), bytesPerSecond_(bytesPerSecond) {
-    vterm_ = vterm_new(25, 80);
-    vterm_set_utf8(vterm_, 1);
-    screen_ = vterm_obtain_screen(vterm_);
-    vterm_screen_reset(screen_, 1);
-    int doorEnd = -1;
-    if (link == DoorLink::Pty) {
-      winsize size{25, 80, 0, 0};
-      if (openpty(&fd_, &doorEnd, nullptr, nullptr, &size) != 0) return;
-    } else {
-      doorEnd = TcpPair();
-      if (doorEnd < 0) return;
-    }
+      : link_(link), screen_(80, 25) {
+    const auto [callerEnd, doorEnd] = link == DoorLink::Pty ? std::pair(-1, -1) : TcpPair();
     const std::string handle = link == DoorLink::Pty ? "-1" : std::to_string(doorEnd);
     std::ofstream("door32.sys") << "2\r\n" << handle << "\r\n38400\r\nTest board\r\n7\r\nJane Doe\r\nz3r0 c00l\r\n"
                                 << "10\r\n" << minutesLeft << "\r\n1\r\n3\r\n";
+    arguments.insert(arguments.begin(), {"--door", "DOOR32.SYS"});
+    const Program door{BCV_APP_BINARY, arguments};
     started_ = Clock::now();
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (link == DoorLink::Pty) {
-        setsid();
-        ioctl(doorEnd, TIOCSCTTY, 0);
-        for (int fd : {0, 1, 2}) dup2(doorEnd, fd);
-      } else {
+    if (link == DoorLink::Pty) {
+      terminal_.emplace(PtyOptions{80, 25, Session::Controlling, {{"TERM", "xterm"}}}, door);
+    } else {
+      terminal_.emplace(callerEnd, doorEnd, [&]() -> int {
         const int null = open("/dev/null", O_RDWR);
         dup2(null, 0);
         dup2(null, 1);
         const int log = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(log, 2);
         fcntl(doorEnd, F_SETFD, 0);
-      }
-      close(fd_);
-      setenv("TERM", "xterm", 1);
-      std::vector<char*> argv = {const_cast<char*>("bcv-app"), const_cast<char*>("--door"),
-                                 const_cast<char*>("DOOR32.SYS")};
-      for (std::string& argument : arguments) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      execv(BCV_APP_BINARY, argv.data());
-      _exit(127);
+        setenv("TERM", "xterm", 1);
+        Exec(door);
+      });
     }
-    close(doorEnd);
-  }
-  ~BbsCaller() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (fd_ >= 0) close(fd_);
-    vterm_free(vterm_);
+    terminal_->answers = {{kAskDeviceAttributes, kCtermAttributes}, {"\x1b[6n", "\x1b[25;80R"}};
+    terminal_->bytesPerTick = bytesPerSecond / 100;
+    terminal_->onRead = [this](std::string_view bytes) { Take(bytes); };
   }
   BbsCaller(const BbsCaller&) = delete;
   BbsCaller& operator=(const BbsCaller&) = delete;
 
   // Reads and answers until until() holds or the time is up; whether it held.
   bool RunUntil(const std::function<bool()>& until, Clock::duration limit) {
-    const auto end = Clock::now() + limit;
-    auto tick = Clock::now();
-    while (!until() && Clock::now() < end && !Exited()) {
-      tick += std::chrono::milliseconds(10);
-      std::this_thread::sleep_until(tick);
-      ReadTick();
-    }
-    ReadTick();
+    terminal_->ReadUntil([&] { return until() || Exited(); }, limit);
     return until();
   }
   bool RunUntilText(const std::string& text, Clock::duration limit) {
@@ -148,34 +115,21 @@ class BbsCaller {
     }
     Send(bytes);
   }
-  void Send(std::string_view bytes) {
-    [[maybe_unused]] const ssize_t n = write(fd_, bytes.data(), bytes.size());
-  }
+  void Send(std::string_view bytes) { terminal_->Send(bytes); }
   template <size_t N>
   void Send(const std::array<char, N>& bytes) {
     Send(std::string_view(bytes.data(), N));
   }
   // The carrier is lost: the caller's end closes.
-  void HangUp() {
-    close(fd_);
-    fd_ = -1;
-  }
+  void HangUp() { terminal_->Close(); }
   // Waits for the door's end; its wait status, and how long after now it came.
   std::pair<int, Clock::duration> WaitForEnd(Clock::duration limit) {
     const auto start = Clock::now();
-    while (!Exited() && Clock::now() - start < limit) {
-      ReadTick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    const Clock::duration took = Clock::now() - start;
-    ReadTick();  // what the door sent before its end
-    return {status_, took};
+    terminal_->WaitForExit(limit);  // and what the door sent before its end
+    return {terminal_->status(), Clock::now() - start};
   }
-  pid_t pid() const { return pid_; }
-  bool Exited() {
-    if (!exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
-    return exited_;
-  }
+  pid_t pid() const { return terminal_->pid(); }
+  bool Exited() { return terminal_->Exited(); }
 
   // The screen: a cell's character (as code page 437) and colours.
   struct Cell {
@@ -184,10 +138,8 @@ class BbsCaller {
     bool blink;
   };
   Cell At(int col, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-    const char32_t u = cell.chars[0] == 0 ? U' ' : char32_t(cell.chars[0]);
-    const std::optional<uint8_t> c = UnicodeToCp437(u);
+    const VTermScreenCell cell = screen_.Cell(col - 1, row - 1);
+    const std::optional<uint8_t> c = UnicodeToCp437(screen_.Glyph(col - 1, row - 1));
     const int fg = cell.fg.indexed.idx + (cell.attrs.bold && cell.fg.indexed.idx < 8 ? 8 : 0);
     const int bg = cell.bg.indexed.idx + (ice && cell.attrs.blink && cell.bg.indexed.idx < 8 ? 8 : 0);
     return {c.value_or('?'), fg, bg, cell.attrs.blink && !ice};
@@ -209,49 +161,35 @@ class BbsCaller {
   Clock::time_point started_;
 
  private:
-  int TcpPair() {
+  // A connection on 127.0.0.1: the caller's end and the door's.
+  static std::pair<int, int> TcpPair() {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
+    const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return -1;
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
-    const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+        connect(caller, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(listener);
+      return {caller, -1};
+    }
+    const int door = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     close(listener);
-    return accepted;
-  }
-
-  void ReadTick() {
-    if (fd_ < 0) return;
-    const size_t most = bytesPerSecond_ == 0 ? size_t(1) << 20 : bytesPerSecond_ / 100;
-    std::string bytes(most, '\0');
-    pollfd p{fd_, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0) return;
-    const ssize_t n = read(fd_, bytes.data(), most);
-    if (n <= 0) return;
-    Take(std::string_view(bytes.data(), size_t(n)));
+    return {caller, door};
   }
 
   void Take(std::string_view bytes) {
     for (char c : bytes) {
       if (link_ == DoorLink::Telnet && TelnetByte(uint8_t(c))) continue;
       wire += c;
-      Answer();
+      if (wire.ends_with("\x1b[?33h")) ice = true;
+      if (wire.ends_with("\x1b[?33l")) ice = false;
       std::string utf8;
       AppendUtf8(utf8, uint8_t(c) < 0x80 ? char32_t(c) : Cp437ToUnicode(uint8_t(c)));
-      vterm_input_write(vterm_, utf8.data(), utf8.size());
+      screen_.Feed(utf8);
     }
-  }
-
-  void Answer() {
-    if (wire.ends_with("\x1b[c")) Send("\x1b[=67;84;101;114;109;1;316c");
-    if (wire.ends_with("\x1b[6n")) Send("\x1b[25;80R");
-    if (wire.ends_with("\x1b[?33h")) ice = true;
-    if (wire.ends_with("\x1b[?33l")) ice = false;
   }
 
   // Telnet from the door: the commands taken out and answered as SyncTERM
@@ -287,13 +225,8 @@ class BbsCaller {
   }
 
   DoorLink link_;
-  size_t bytesPerSecond_;
-  int fd_ = -1;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = 0;
+  VtermScreen screen_;
+  std::optional<ProgramOnTerminal> terminal_;
   int telnetState_ = 0;
   uint8_t verb_ = 0;
-  VTerm* vterm_ = nullptr;
-  VTermScreen* screen_ = nullptr;
 };

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,8 +12,9 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/child_process.h"
 
 inline std::string ContentsOf(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
@@ -37,8 +36,7 @@ inline constexpr int kNoSetting = 126;
 inline DoorEnd RunDoor(
     const std::vector<std::string>& arguments, int handle = -1,
     const std::function<bool()>& prepare = [] { return true; }) {
-  const pid_t pid = fork();
-  if (pid == 0) {
+  ChildProcess door([&] {
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
     const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -46,23 +44,12 @@ inline DoorEnd RunDoor(
     const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(err, 2);
     if (handle >= 0) fcntl(handle, F_SETFD, 0);
-    if (!prepare()) _exit(kNoSetting);
-    std::vector<char*> argv = {const_cast<char*>("bcv-app")};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(BCV_APP_BINARY, argv.data());
-    _exit(127);
-  }
+    if (!prepare()) return kNoSetting;
+    Exec({BCV_APP_BINARY, arguments});
+  });
   DoorEnd end;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (waitpid(pid, &end.status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > limit) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &end.status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  if (!door.WaitForExit(std::chrono::seconds(10))) door.Kill();
+  end.status = door.status();
   end.out = ContentsOf("out.txt");
   end.err = ContentsOf("err.txt");
   return end;

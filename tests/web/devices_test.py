@@ -161,10 +161,11 @@ def test_a_big_paste(browser, site, title, font):
 # colour channel, the view's place in device pixels, and its size; null for
 # a shot to take again.
 VIEW_DOTS = """(() => {
-  const view = document.getElementById('view');
-  window.viewDots = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+  %s
+  window.viewDotsOf = viewDots;
+  window.shotDots = viewDots(document.getElementById('view'));
   return true;
-})()"""
+})()""" % page.VIEW_DOTS
 SCREEN_AGAINST_VIEW = """((shot) => new Promise((resolve) => {
   const image = new Image();
   image.onload = () => {
@@ -173,9 +174,9 @@ SCREEN_AGAINST_VIEW = """((shot) => new Promise((resolve) => {
     const screen = new OffscreenCanvas(image.width, image.height).getContext('2d');
     screen.drawImage(image, 0, 0);
     const shown = screen.getImageData(x, y, view.width, view.height).data;
-    const dots = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+    const dots = viewDotsOf(view);
     const belowTheCursor = Math.ceil(view.height * 16 / 400 + 1) * view.width * 4;
-    if (dots.some((dot, i) => i >= belowTheCursor && dot !== viewDots[i])) return resolve(null);
+    if (dots.some((dot, i) => i >= belowTheCursor && dot !== shotDots[i])) return resolve(null);
     let worst = 0;
     for (let i = belowTheCursor; i < dots.length; ++i) if ((i & 3) !== 3) worst = Math.max(worst, Math.abs(dots[i] - shown[i]));
     resolve([worst, box.left * devicePixelRatio, box.top * devicePixelRatio, view.width, view.height]);
@@ -195,21 +196,25 @@ def screen_against_view(browser):
 
 
 def test_sharp_at_device_ratios(site, title, font):
+    """Both views, the program's and the card's, at the ratios of real
+    displays, whole and not."""
     import devtools
-    for ratio in (1, 1.25, 1.5, 2, 3):
-        browser = devtools.Browser(["--force-device-scale-factor=%g" % ratio, "--window-size=800,600"])
-        try:
-            browser.open(site.url + "index.html")
-            page.check(abs(browser.evaluate("devicePixelRatio") - ratio) < 1e-6, "the ratio is not %g" % ratio)
-            to_the_title(browser, title, font)
-            time.sleep(0.3)
-            result = screen_against_view(browser)
-            at = "at a device pixel ratio of %g the view of %dx%d at %.2f,%.2f" % (ratio, result[3], result[4],
-                                                                                 result[1], result[2])
-            page.check(result[0] <= 2, "%s is shown with a difference of %d from its dots" % (at, result[0]))
-            print("ok: %s is on the screen dot for dot (within %d of 255)" % (at, result[0]))
-        finally:
-            browser.close()
+    for view, ratios in (("2d", (1, 1.25, 1.5, 2, 3)), ("webgl", (1.25, 2))):
+        for ratio in ratios:
+            browser = devtools.Browser(["--force-device-scale-factor=%g" % ratio, "--window-size=800,600"])
+            try:
+                browser.open(site.url + "index.html?view=" + view)
+                page.check(abs(browser.evaluate("devicePixelRatio") - ratio) < 1e-6, "the ratio is not %g" % ratio)
+                page.check(browser.evaluate("document.body.dataset.view") == view, "the view is not drawn by " + view)
+                to_the_title(browser, title, font)
+                time.sleep(0.3)
+                result = screen_against_view(browser)
+                at = "at a device pixel ratio of %g the %s view of %dx%d at %.2f,%.2f" % (
+                    ratio, view, result[3], result[4], result[1], result[2])
+                page.check(result[0] <= 2, "%s is shown with a difference of %d from its dots" % (at, result[0]))
+                print("ok: %s is on the screen dot for dot (within %d of 255)" % (at, result[0]))
+            finally:
+                browser.close()
 
 
 def save_shots(browser, site, folder):

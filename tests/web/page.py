@@ -34,13 +34,21 @@ BASE64 = """const base64 = (dots) => {
 
 PICTURE_DOTS = "(() => { %s return base64(%s); })()" % (BASE64, PICTURE)
 
+# The view's dots, from a canvas of either kind (the card's keeps what it
+# drew): a statement defining viewDots(view).
+VIEW_DOTS = """const viewDots = (view) => {
+  const copy = new OffscreenCanvas(view.width, view.height).getContext('2d');
+  copy.drawImage(view, 0, 0);
+  return copy.getImageData(0, 0, view.width, view.height).data;
+};"""
+
 # The picture's dots and the view's, as shown at the same moment.
 PICTURE_AND_VIEW = """(() => {
   %s
+  %s
   const view = document.getElementById('view');
-  return [base64(%s), base64(view.getContext('2d').getImageData(0, 0, view.width, view.height).data),
-          view.width, view.height];
-})()""" % (BASE64, PICTURE)
+  return [base64(%s), base64(viewDots(view)), view.width, view.height];
+})()""" % (BASE64, VIEW_DOTS, PICTURE)
 
 # The most colours any scan line of the picture shows.
 MOST_COLOURS_IN_A_LINE = """(() => {

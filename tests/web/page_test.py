@@ -105,18 +105,45 @@ def browser_costs(browser, reference):
     return costs
 
 
-def check_the_view(browser):
-    """The view shows the picture scaled sharp, as the window does, at the
+def check_the_view(browser, view):
+    """The view, drawn by the program or by the card (view is "2d" or
+    "webgl"), shows the picture scaled sharp, as the window does, at the
     page's size and at a smaller one."""
+    kind = browser.evaluate("document.body.dataset.view")
+    page.check(kind == view, "the view is drawn by %s, not %s" % (kind, view))
     for size in (None, (640, 480)):
         if size:
             browser.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1],
                          deviceScaleFactor=1, mobile=False)
             time.sleep(0.5)
         worst, shown = page.sharp_view_error(browser)
-        page.check(worst <= 3, "the view at %dx%d differs by %d from the picture scaled sharp" % (shown + (worst,)))
-        print("ok: the view at %dx%d is the picture scaled sharp (within %.1f of 255)" % (shown + (worst,)))
+        at = "the %s view at %dx%d" % ((view,) + shown)
+        page.check(worst <= 3, "%s differs by %d from the picture scaled sharp" % (at, worst))
+        print("ok: %s is the picture scaled sharp (within %.1f of 255)" % (at, worst))
     browser.call("Emulation.clearDeviceMetricsOverride")
+
+
+# Loses the view's WebGL context, as a reset graphics card does.
+LOSE_THE_CARD = """(() => {
+  const view = document.getElementById('view');
+  (view.getContext('webgl2') || view.getContext('webgl')).getExtension('WEBGL_lose_context').loseContext();
+  return true;
+})()"""
+
+
+def test_the_cards_view(browser, site, title, font):
+    """A WebGL renderer in software (here SwiftShader) leaves the view to the
+    program; the address can give it to the card all the same. A card lost
+    hands the view back to the program."""
+    page.check(browser.evaluate("document.body.dataset.view") == "2d", "the view is given to a WebGL renderer in software")
+    page.start(browser, site.url + "index.html?view=webgl")
+    page.wait_for_bands(browser)
+    page.end_bands_and_wait_for_title(browser, title, font)
+    check_the_view(browser, "webgl")
+    browser.evaluate(LOSE_THE_CARD)
+    browser.wait_for("document.body.dataset.view === '2d'", 5, "the program to take the view over")
+    time.sleep(0.3)
+    check_the_view(browser, "2d")
 
 
 # Where the page's parts stand: whether it scrolls, the bar's parts below
@@ -217,7 +244,7 @@ def test_bands_title_answers_and_reload(browser, site, title, font, costs):
 
     page.end_bands_and_wait_for_title(browser, title, font)
     print("ok: the title screen shows every cell dot by dot in the VGA font")
-    check_the_view(browser)
+    check_the_view(browser, "2d")
     idle = cpu_share(browser, 3)
     print("ok: waiting for a key costs %.2f %% of a core; the browser alone blinking a cell %.2f %%"
           % (idle, costs["blink"]))
@@ -380,6 +407,7 @@ def main():
         test_load_failures(browser, web)
         costs = browser_costs(browser, reference)
         test_bands_title_answers_and_reload(browser, site, title, font, costs)
+        test_the_cards_view(browser, site, title, font)
         test_whole_run_with_a_key_script(browser, site, title, font)
         test_intro_times(browser, site)
         test_hidden_tab_and_ctrl_break(browser, site)

@@ -66,13 +66,18 @@ void AnsiLink::Hangup() {
 
 // ---- Time and input ----
 
+size_t AnsiLink::ReadRoom() {
+  if (keys_.NextDeadlineUs() > NowUs()) bytesWaiting_ = 0;
+  return kMostBytesWaiting - std::min(bytesWaiting_, kMostBytesWaiting);
+}
+
 // The terminal's input in raw mode reads nothing also when nothing was
 // typed; a poll tells that from the end. End of file, a failing read and
 // an error on the descriptor are a hangup; what came before a hangup is
 // still read.
 void AnsiLink::ReadInput() {
   char bytes[4096];
-  for (;;) {
+  for (size_t room; (room = ReadRoom()) > 0;) {
     pollfd fd{in_, POLLIN, 0};
     if (poll(&fd, 1, 0) < 0) {
       if (errno == EINTR) continue;
@@ -80,12 +85,14 @@ void AnsiLink::ReadInput() {
     }
     if (fd.revents & (POLLERR | POLLNVAL)) return Hangup();
     if (!(fd.revents & (POLLIN | POLLHUP))) return;
-    const ssize_t n = read(in_, bytes, sizeof bytes);
+    const size_t most = std::min(room, sizeof bytes);
+    const ssize_t n = read(in_, bytes, most);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return Hangup();
+    bytesWaiting_ += size_t(n);
     keys_.Feed(adapter_.Received(std::string_view(bytes, size_t(n))), NowUs());
     NoteAnswer();
-    if (size_t(n) < sizeof bytes) return;
+    if (size_t(n) < most) return;
   }
 }
 
@@ -118,7 +125,7 @@ void AnsiLink::WaitUntil(int64_t deadlineUs) {
     if (frameWaiting_ && AnswerAwaited()) until = std::min(until, askedAtUs_ + kAnswerTimeoutUs);
     const int64_t waitUs = std::max<int64_t>(until - now, 0);
     const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000 * 1000)};
-    pollfd fds[3] = {{in_, POLLIN, 0},
+    pollfd fds[3] = {{ReadRoom() > 0 ? in_ : -1, POLLIN, 0},
                      {adapter_.ChangeFd(), POLLIN, 0},
                      {writer_.Pending() ? writer_.fd() : -1, POLLOUT, 0}};
     if (ppoll(fds, 3, &timeout, nullptr) > 0 && fds[0].revents != 0) {
@@ -148,7 +155,7 @@ bool AnsiLink::AnswerAwaited(int64_t timeoutUs) const {
 void AnsiLink::WaitForAnswer(int64_t timeoutUs) {
   while (AnswerAwaited(timeoutUs)) {
     writer_.Flush();
-    pollfd fds[2] = {{in_, POLLIN, 0}, {writer_.Pending() ? writer_.fd() : -1, POLLOUT, 0}};
+    pollfd fds[2] = {{ReadRoom() > 0 ? in_ : -1, POLLIN, 0}, {writer_.Pending() ? writer_.fd() : -1, POLLOUT, 0}};
     poll(fds, 2, MillisecondsUntil(askedAtUs_ + timeoutUs, NowUs()));
     ReadInput();
   }
@@ -183,8 +190,9 @@ void AnsiLink::Present(const Frame& frame) {
 // goes in parts no larger than the adapter allows.
 void AnsiLink::SendNewestFrame() {
   if (!writer_.Flush() || !frameWaiting_ || AnswerAwaited()) return;
-  std::string bytes = renderer_.Render(frame_, adapter_.FrameBytes());
-  frameWaiting_ = renderer_.RowsDue();
+  std::optional<std::string> drawn = adapter_.DrawnFrame(frame_);
+  std::string bytes = drawn ? std::move(*drawn) : renderer_.Render(frame_, adapter_.FrameBytes());
+  frameWaiting_ = !drawn && renderer_.RowsDue();
   if (bytes.empty()) return;
   bytesUnasked_ += bytes.size();
   if (!answersAttributes_ || bytesUnasked_ < settings_.bytesBeforeAsking) return Send(bytes);

@@ -49,6 +49,9 @@ class AnsiLink {
     virtual int ChangeFd() const { return -1; }
     // The most bytes the next frame may have.
     virtual size_t FrameBytes() const { return SIZE_MAX; }
+    // The bytes that draw the frame where the host draws it itself (as a
+    // picture), whole; none: the renderer draws it in cells.
+    virtual std::optional<std::string> DrawnFrame(const Frame& /*frame*/) { return std::nullopt; }
     // bytes went out with the device attributes asked after them at askedUs,
     // and the answer came at answeredUs.
     virtual void Answered(size_t /*bytes*/, int64_t /*askedUs*/, int64_t /*answeredUs*/) {}
@@ -66,6 +69,12 @@ class AnsiLink {
   static constexpr int64_t kLastAnswerTimeoutUs = 300'000;
   // PollKey reads the descriptor at most this often.
   static constexpr int64_t kReadIntervalUs = 1'000;
+  // While the keys of this many bytes read wait to be taken, the terminal is
+  // read no further: a burst waits in the descriptor's buffers, not in
+  // memory, and reaches the machine, which drops what its keyboard buffer
+  // cannot take, as fast as the machine takes keys. What follows the burst
+  // (telnet commands, a hangup) is read after it.
+  static constexpr size_t kMostBytesWaiting = 16 * 1024;
 
   AnsiLink(Adapter& adapter, const AnsiLinkSettings& settings, TerminalInput keys);
   AnsiLink(const AnsiLink&) = delete;
@@ -91,7 +100,8 @@ class AnsiLink {
   void WaitUntil(int64_t deadlineUs);
   std::optional<KeyEvent> PollKey();
   void Present(const Frame& frame);
-  // Reads what the terminal sent, without waiting; a hangup ends the process.
+  // Reads what the terminal sent, without waiting, as far as the keys
+  // waiting leave room; a hangup ends the process.
   void ReadInput();
 
   // Bytes sent now, behind what is on its way.
@@ -108,6 +118,9 @@ class AnsiLink {
 
  private:
   void Hangup();
+  // How many more bytes may be read now; 0 while the keys of
+  // kMostBytesWaiting wait to be taken.
+  size_t ReadRoom();
   // Sends bytes with the device attributes asked after them; the answer
   // awaited is the one after answersBefore.
   void SendAsking(std::string bytes, size_t bytesAsked, int answersBefore);
@@ -132,4 +145,5 @@ class AnsiLink {
   int awaitedAnswer_ = 0;      // the count of device attribute answers that tells they arrived
   int64_t askedAtUs_ = 0;
   int64_t lastReadUs_ = 0;
+  size_t bytesWaiting_ = 0;  // read since no key last waited
 };

@@ -259,7 +259,10 @@ size_t TerminalInput::DecodeAltKey(std::string_view bytes, bool final) {
 size_t TerminalInput::DecodeControlString(std::string_view bytes, bool final) {
   const ControlString string = ScanControlString(bytes);
   if (string.status == ControlString::Ended) {
-    if (bytes[1] == 'P' && AnswersTrueColour(bytes.substr(2, string.textEnd - 2))) replies_.trueColour = true;
+    const std::string_view text = bytes.substr(2, string.textEnd - 2);
+    if (bytes[1] == 'P' && AnswersTrueColour(text)) replies_.trueColour = true;
+    if (bytes[1] == '_' && AnswersKittyGraphics(text)) replies_.kittyGraphics = true;
+    if (bytes[1] == ']') replies_.colours.Take(text);
     return string.length;
   }
   if (string.status == ControlString::Open && bytes.size() > kLongestControlString) {
@@ -423,7 +426,7 @@ void TerminalInput::EndPaste() {
 
 void TerminalInput::HandleCsi(const CsiSequence& csi, uint8_t extraFlags) {
   if (replies_.Take(csi)) return;
-  if (IsCursorPositionReport(csi)) {
+  if (IsCursorPositionReport(csi, modifiedF3AsCsiR_)) {
     replies_.cursor = CursorReport{csi.Param(0, 0, 1), csi.Param(1, 0, 1)};
     return;
   }

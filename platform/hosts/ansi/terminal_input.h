@@ -57,6 +57,10 @@ class TerminalInput {
   // strings in the shape of that answer are the answer. Else Esc and P is
   // Alt-P, as it is also from a user while the probe waits.
   void AwaitSettingAnswer(bool awaiting) { awaitingSetting_ = awaiting; }
+  // Whether the terminal sends F3 with modifiers as CSI 1 ; modifiers R, as
+  // xterm's legacy keys do (the default). Where it does not, every cursor
+  // position report is an answer (IsCursorPositionReport).
+  void SetModifiedF3AsCsiR(bool sends) { modifiedF3AsCsiR_ = sends; }
 
   void Feed(std::string_view bytes, int64_t nowUs);
   // Resolves an unfinished sequence whose pause has passed: a lone Esc, or
@@ -138,6 +142,7 @@ class TerminalInput {
   bool textSeen_ = false;  // a kitty report came with associated text
   bool inPaste_ = false;
   bool awaitingSetting_ = false;
+  bool modifiedF3AsCsiR_ = true;
   enum class Skipping { Nothing, Sequence, ControlString };
   Skipping skipping_ = Skipping::Nothing;  // inside a sequence or a string too long to be one
   TypedText paste_;

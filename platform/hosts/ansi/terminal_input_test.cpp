@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/hosts/terminal/linux_console.h"
 #include "platform/machine/cp437.h"
+#include "tests/support/device_attributes.h"
 
 namespace {
 
@@ -293,7 +295,7 @@ TEST(TerminalInput, KittyProtocolFunctionKeysRepeatsAndCtrlC) {
 
 TEST(TerminalInput, RepliesToQueriesAreNoKeys) {
   TerminalInput input;
-  input.Feed("\x1b[?1u\x1b[?2026;2$y\x1b[?62;22c", 0);
+  input.Feed(std::string("\x1b[?1u\x1b[?2026;2$y") + kXtermAttributes, 0);
   input.Timeout(kLater);
   EXPECT_TRUE(TakeAll(input, kLater).empty());
   EXPECT_TRUE(input.replies().kittyKeyboard);
@@ -301,7 +303,7 @@ TEST(TerminalInput, RepliesToQueriesAreNoKeys) {
   EXPECT_EQ(input.replies().deviceAttributes, 1);
 
   TerminalInput unknown;
-  unknown.Feed("\x1b[?2026;0$y\x1b[?6c", 0);
+  unknown.Feed(std::string("\x1b[?2026;0$y") + kVt102Attributes, 0);
   EXPECT_FALSE(unknown.replies().kittyKeyboard);
   EXPECT_FALSE(unknown.replies().synchronizedOutput);
   EXPECT_EQ(unknown.replies().deviceAttributes, 1);
@@ -746,8 +748,9 @@ TEST(TerminalInput, OverlongSequenceEndsWithItsOwnBytes) {
 // report is kept for whoever asked, the last one winning.
 TEST(TerminalInput, CtermAttributesAndCursorReportsAreKept) {
   TerminalInput input;
-  input.Feed("\x1b[=67;84;101;114;1", 0);
-  input.Feed("09;1;316c\x1b[12;40R\x1b[25;80Rx", 0);
+  const std::string_view cterm = kCtermAttributes;
+  input.Feed(cterm.substr(0, 18), 0);  // cut in the middle of a code
+  input.Feed(std::string(cterm.substr(18)) + "\x1b[12;40R\x1b[25;80Rx", 0);
   const std::vector<std::string> events = TakeAll(input, kLater);
   ASSERT_EQ(events.size(), 2u);  // x pressed and released, no more
   EXPECT_EQ(events[0], PressesOf("x")[0]);
@@ -763,4 +766,20 @@ TEST(TerminalInput, CtermAttributesAndCursorReportsAreKept) {
   other.Feed("\x1b[=67;84;101;114;108;1c", 0);
   EXPECT_EQ(other.replies().deviceAttributes, 1);
   EXPECT_FALSE(other.replies().cterm);
+}
+
+// A terminal that sends no F3 as CSI 1 ; modifiers R (a BBS terminal): a
+// report of row 1, as from a terminal that does not move to the far corner
+// and answers after the question's time, is an answer and never F3.
+TEST(TerminalInput, WithoutModifiedF3AsCsiREveryCursorReportIsAnAnswer) {
+  TerminalInput input(KeyboardDialect::Xterm, TerminalText::Cp437);
+  input.SetModifiedF3AsCsiR(false);
+  input.Feed("\x1b[1;1R\x1b[1;5Rx", 0);
+  const std::vector<std::string> events = TakeAll(input, kLater);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], PressesOf("x")[0]);
+  const std::optional<CursorReport> report = input.TakeCursorReport();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->row, 1);
+  EXPECT_EQ(report->col, 5);
 }

@@ -1,10 +1,8 @@
 #include "platform/hosts/ansi/terminal_renderer.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <algorithm>
-#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -12,6 +10,7 @@
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/machine/cp437.h"
 #include "platform/machine/machine.h"
+#include "tests/support/vterm_screen.h"
 
 namespace {
 
@@ -35,66 +34,13 @@ constexpr std::array<Rgb8, 16> kVgaColours = {{
     {255, 255, 255},
 }};
 
-// A real terminal emulator, larger than the page unless told otherwise, fed
-// with the renderer's bytes.
-class Emulator {
- public:
-  static constexpr int kRows = 30, kCols = 100;
+// The real terminal emulator fed with the renderer's bytes is larger than
+// the page unless told otherwise.
+constexpr int kRows = 30, kCols = 100;
 
-  explicit Emulator(int cols = kCols) : vt_(vterm_new(kRows, cols), vterm_free), rows_(kRows), cols_(cols) {
-    vterm_set_utf8(vt_.get(), 1);
-    screen_ = vterm_obtain_screen(vt_.get());
-    callbacks_.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      auto* self = static_cast<Emulator*>(user);
-      if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible = value->boolean;
-      if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape = value->number;
-      return 1;
-    };
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-  }
-
-  void Feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
-  void Resize(int cols, int rows) {
-    vterm_set_size(vt_.get(), rows, cols);
-    rows_ = rows;
-    cols_ = cols;
-  }
-  int rows() const { return rows_; }
-  int cols() const { return cols_; }
-
-  VTermScreenCell Cell(int col, int row) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
-    return cell;
-  }
-  char32_t Glyph(int col, int row) const {
-    const VTermScreenCell cell = Cell(col, row);
-    return cell.chars[0] == 0 ? U' ' : char32_t(cell.chars[0]);
-  }
-  Rgb8 Rgb(VTermColor colour) const {
-    vterm_screen_convert_color_to_rgb(screen_, &colour);
-    return {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
-  }
-  Rgb8 Fg(int col, int row) const { return Rgb(Cell(col, row).fg); }
-  Rgb8 Bg(int col, int row) const { return Rgb(Cell(col, row).bg); }
-  VTermPos Cursor() const {
-    VTermPos pos{};
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
-    return pos;
-  }
-
-  bool cursorVisible = true;
-  int cursorShape = 0;
-
- private:
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt_;
-  int rows_, cols_;
-  VTermScreen* screen_ = nullptr;
-  VTermScreenCallbacks callbacks_{};
-};
-
-std::string Hex(Rgb8 c) {
+// A colour's 24 bits, of the page or as the emulator shows it.
+template <class Colour>
+std::string Hex(Colour c) {
   char text[8];
   std::snprintf(text, sizeof text, "%02X%02X%02X", c.r, c.g, c.b);
   return text;
@@ -116,7 +62,7 @@ class Renderer : public testing::Test {
   // of one colour all over is a space on that colour; a lower half block is
   // an upper one, its colours swapped. The cell under a visible cursor is
   // not split, and always has its foreground.
-  static void ExpectPageShown(const Emulator& emulator, const Frame& frame) {
+  static void ExpectPageShown(const VtermScreen& emulator, const Frame& frame) {
     for (int row = 0; row < 25; ++row) {
       for (int col = 0; col < 80; ++col) {
         const uint8_t c = frame.cells[(row * 80 + col) * 2], attr = frame.cells[(row * 80 + col) * 2 + 1];
@@ -142,7 +88,7 @@ class Renderer : public testing::Test {
 
   // Every cell beyond the page is black (not the terminal's default), or,
   // with black false, has the terminal's default background again.
-  static void ExpectBorderBlack(const Emulator& emulator, bool black = true) {
+  static void ExpectBorderBlack(const VtermScreen& emulator, bool black = true) {
     for (int row = 0; row < emulator.rows(); ++row) {
       for (int col = row < 25 ? 80 : 0; col < emulator.cols(); ++col) {
         const VTermScreenCell cell = emulator.Cell(col, row);
@@ -156,7 +102,7 @@ class Renderer : public testing::Test {
   }
 
   HeadlessHost host_;
-  Emulator emulator_;
+  VtermScreen emulator_{kCols, kRows};
   TerminalRenderer renderer_{TerminalCapabilities{ColourDepth::TrueColour, false}};
 };
 
@@ -227,9 +173,9 @@ TEST_F(Renderer, CursorShapes) {
     machine.cursorCol = uint8_t(col += 7);
     machine.cursorRow = 24;
     emulator_.Feed(renderer_.Render(FrameNow()));
-    EXPECT_EQ(emulator_.cursorVisible, shape.visible) << int(shape.start);
+    EXPECT_EQ(emulator_.cursorVisible(), shape.visible) << int(shape.start);
     if (!shape.visible) continue;
-    EXPECT_EQ(emulator_.cursorShape, shape.vtermShape) << int(shape.start);
+    EXPECT_EQ(emulator_.cursorShape(), shape.vtermShape) << int(shape.start);
     EXPECT_EQ(emulator_.Cursor().col, col);
     EXPECT_EQ(emulator_.Cursor().row, 24);
   }
@@ -280,9 +226,9 @@ TEST_F(Renderer, BlackBeyondThePage) {
   for (int col = 0; col < 80; ++col) Put(col, 24, 'x', 0x70);
   for (const ColourDepth depth : {ColourDepth::TrueColour, ColourDepth::Palette256, ColourDepth::Ansi16}) {
     SCOPED_TRACE(int(depth));
-    Emulator emulator;
+    VtermScreen emulator(kCols, kRows);
     TerminalRenderer renderer(TerminalCapabilities{depth, false});
-    renderer.SetTerminalSize(Emulator::kCols, Emulator::kRows);
+    renderer.SetTerminalSize(kCols, kRows);
     emulator.Feed(renderer.Render(FrameNow()));
     const VTermScreenCell right = emulator.Cell(90, 5), below = emulator.Cell(10, 27);
     EXPECT_FALSE(VTERM_COLOR_IS_DEFAULT_BG(&right.bg));
@@ -290,7 +236,7 @@ TEST_F(Renderer, BlackBeyondThePage) {
     EXPECT_EQ(Hex(emulator.Bg(90, 5)), "000000");
     EXPECT_EQ(Hex(emulator.Bg(10, 27)), "000000");
   }
-  renderer_.SetTerminalSize(Emulator::kCols, Emulator::kRows);
+  renderer_.SetTerminalSize(kCols, kRows);
   emulator_.Feed(renderer_.Render(FrameNow()));
   ExpectBorderBlack(emulator_);
   emulator_.Feed("\x1b" "7\x1b[m");  // the cells a terminal adds take its default colours
@@ -364,7 +310,7 @@ TEST_F(Renderer, FewerColoursTakeTheNearest) {
   Put(1, 0, 'k', 0x70);
   for (const auto& [depth, white, blue, black] :
        {std::tuple{ColourDepth::Palette256, 231, 19, 16}, std::tuple{ColourDepth::Ansi16, 15, 4, 0}}) {
-    Emulator emulator;
+    VtermScreen emulator(kCols, kRows);
     TerminalRenderer renderer(TerminalCapabilities{depth, false});
     emulator.Feed(renderer.Render(FrameNow()));
     const VTermScreenCell cell = emulator.Cell(0, 0), grey = emulator.Cell(1, 0);
@@ -390,10 +336,10 @@ TEST_F(Renderer, EditsOfEveryKindShowExactly) {
     SCOPED_TRACE(testing::Message() << "repeat " << terminal.repeat << " erase " << terminal.backgroundErase
                                     << " cols " << terminal.cols);
     machine.Boot(host_);
-    Emulator emulator(terminal.cols);
+    VtermScreen emulator(terminal.cols, kRows);
     TerminalRenderer renderer(TerminalCapabilities{ColourDepth::TrueColour, false, false, terminal.repeat,
                                                    terminal.backgroundErase});
-    renderer.SetTerminalSize(terminal.cols, Emulator::kRows);
+    renderer.SetTerminalSize(terminal.cols, kRows);
     std::mt19937 random(7);
     auto any = [&](int n) { return int(random() % unsigned(n)); };
     constexpr uint8_t kGlyphs[] = {' ', 'x', 'Q', 219, 220, 223, 0, 196};
@@ -433,7 +379,7 @@ TEST_F(Renderer, RunsAndShiftsAreTheTerminalsOwnEdits) {
   for (int col = 0; col < 80; ++col) Put(col, 10, uint8_t('A' + col % 26), 0x1E);
   TerminalRenderer renderer(TerminalCapabilities{ColourDepth::TrueColour, false, false, true, true});
   renderer.SetTerminalSize(80, 25);
-  Emulator emulator(80);
+  VtermScreen emulator(80, kRows);
   emulator.Feed(renderer.Render(FrameNow()));
   uint8_t* row = machine.colourText.data() + 10 * 160;
 

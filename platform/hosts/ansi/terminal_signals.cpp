@@ -45,12 +45,14 @@ struct RestoreState {
   size_t restoreLength = 0;
   char resume[kMaxBytes]{};
   size_t resumeLength = 0;
+  volatile sig_atomic_t fileFlags = -1;
 };
 RestoreState state;
 sigset_t handlerMask;  // the ending signals, which wait while a handler runs
 volatile sig_atomic_t installed = 0;
 volatile sig_atomic_t given = 0;       // the terminal has its own settings back
 volatile sig_atomic_t takingBack = 1;  // a continue takes the terminal again
+bool stopsIgnored = false;
 int changePipe[2] = {-1, -1};
 
 int64_t NowNs() {
@@ -85,6 +87,7 @@ void PutBack() {
   WriteWithoutWaiting(state.restore, state.restoreLength);
   tcsetattr(state.fd, TCSANOW, &state.saved);
   tcflush(state.fd, TCIFLUSH);
+  if (state.fileFlags >= 0) fcntl(state.fd, F_SETFL, int(state.fileFlags));
   given = 1;
   errno = savedErrno;
 }
@@ -186,7 +189,7 @@ void InstallTerminalRestore(int fd, const termios& saved, std::string_view resto
   ForEachEndingSignal([](int signal) { sigaddset(&handlerMask, signal); });
   for (int signal : kIgnoredSignals) ::signal(signal, SIG_IGN);
   ForEachEndingSignal([](int signal) { SetHandler(signal, OnEndingSignal); });
-  SetHandler(SIGTSTP, OnStop);
+  if (!stopsIgnored) SetHandler(SIGTSTP, OnStop);
   SetHandler(SIGCONT, OnContinue);
   SetHandler(SIGWINCH, OnWindowChange);
   installed = 1;
@@ -195,10 +198,19 @@ void InstallTerminalRestore(int fd, const termios& saved, std::string_view resto
 
 void KeepTerminalGivenBack() { takingBack = 0; }
 
+void PutBackFileFlagsToo(int flags) { state.fileFlags = flags; }
+
+void IgnoreStops() {
+  stopsIgnored = true;
+  for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) ::signal(signal, SIG_IGN);
+}
+
 void RemoveTerminalRestore() {
   installed = 0;
+  state.fileFlags = -1;
   ForEachEndingSignal([](int signal) { ::signal(signal, SIG_DFL); });
-  for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) ::signal(signal, SIG_DFL);
+  for (int signal : {SIGCONT, SIGWINCH}) ::signal(signal, SIG_DFL);
+  if (!stopsIgnored) ::signal(SIGTSTP, SIG_DFL);
 }
 
 int TerminalChangeFd() {

@@ -7,7 +7,8 @@ namespace {
 constexpr int kMostIdleMinutes = 24 * 60;
 
 bool IsDoorOption(const std::string& argument) {
-  return argument == "--door" || argument == "--applications" || argument == "--idle-minutes";
+  return argument == "--door" || argument == "--applications" || argument == "--idle-minutes" ||
+         argument == "--socket";
 }
 
 }  // namespace
@@ -32,6 +33,12 @@ DoorCommandLine ParseDoorCommandLine(const std::vector<std::string>& arguments) 
       door = true;
     } else if (option == "--applications") {
       line.applications = value;
+    } else if (option == "--socket") {
+      if (value != "telnet" && value != "raw") {
+        line.error = "--socket takes telnet or raw";
+        return line;
+      }
+      line.telnet = value == "telnet";
     } else {
       int minutes = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), minutes);
@@ -42,7 +49,7 @@ DoorCommandLine ParseDoorCommandLine(const std::vector<std::string>& arguments) 
       line.idleMinutes = minutes;
     }
   }
-  if (!door) line.error = "--applications and --idle-minutes go with --door DROPFILE";
+  if (!door) line.error = "--applications, --idle-minutes and --socket go with --door DROPFILE";
   line.programArguments.assign(arguments.begin() + long(i), arguments.end());
   return line;
 }

@@ -1,6 +1,7 @@
 #include "platform/hosts/door/door_host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,15 +30,28 @@ bool Plausible(int columns, int rows) {
   return columns > 1 && rows > 1 && columns < 999 && rows < 999;
 }
 
+// Whether standard error is fd's terminal or socket itself, as where a
+// board runs the door on one pseudo-terminal: a line there reaches the
+// caller's screen.
+bool StandardErrorIs(int fd) {
+  struct stat error {}, caller {};
+  return fstat(STDERR_FILENO, &error) == 0 && fstat(fd, &caller) == 0 && error.st_dev == caller.st_dev &&
+         error.st_ino == caller.st_ino;
+}
+
 }  // namespace
 
-// Each frame is asked after: the link's pace is learnt from every answer.
+// Each frame is asked after: the link's pace is learnt from every answer. A
+// BBS terminal's F3 is SS3 R: a cursor position report is always an answer.
 DoorHost::DoorHost(const DoorSettings& settings)
     : AnsiHost(AnsiLinkSettings{kProbeTimeoutUs, 0, kLastBytesTimeoutMs},
                TerminalInput(KeyboardDialect::Xterm, TerminalText::Cp437)),
       settings_(settings),
-      socket_(settings.handOver == HandOver::Socket) {
+      socket_(settings.handOver == HandOver::Socket),
+      speaksTelnet_(socket_ && settings.telnet) {
   if (socket_) in_ = out_ = settings.socket;
+  link_.keys().SetModifiedF3AsCsiR(false);
+  IgnoreStops();
 }
 
 DoorHost::~DoorHost() { GiveBack(); }
@@ -45,7 +59,8 @@ DoorHost::~DoorHost() { GiveBack(); }
 // ---- Taking the caller over and giving the caller back ----
 
 // Standard I/O is made raw here, whatever the board left it in (boards leave
-// it cooked); a socket is made non-blocking.
+// it cooked); a socket is made non-blocking, and its flags, which the board
+// shares, are put back at every end, by a signal too.
 void DoorHost::TakeOver() {
   startUs_ = lastKeyUs_ = NowUs();
   haveTermios_ = !socket_ && tcgetattr(in_, &saved_) == 0;
@@ -62,6 +77,7 @@ void DoorHost::TakeOver() {
   }
   link_.Open(in_, out_);
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, "");
+  PutBackFileFlagsToo(savedFlags_);
   Probe();
   InstallTerminalRestore(out_, saved_, RestoreBytes(), raw_, "");
   link_.WriteAll("\x1b[0m\x1b[2J\x1b[H");
@@ -72,7 +88,7 @@ void DoorHost::TakeOver() {
 // which come back after the rest. CTerm (SyncTERM) has the edits and iCE
 // colours; other terminals get only what ANSI.SYS already had.
 void DoorHost::Probe() {
-  if (socket_) link_.writer().Send(telnet_.Opening());
+  if (speaksTelnet_) link_.writer().Send(telnet_.Opening());
   link_.AskAtStart(kAskSize);
   const bool cterm = link_.keys().replies().cterm;
   TerminalCapabilities capabilities;
@@ -117,20 +133,23 @@ void DoorHost::GiveBackWith(std::string_view notice) {
 }
 
 // The notice is the caller's; the cause goes to the board's log on standard
-// error, after the terminal is given back.
+// error, after the terminal is given back, where standard error is not the
+// caller's terminal.
 void DoorHost::EndWithNotice(std::string_view notice, const std::string& cause, int code) {
   GiveBackWith(notice);
-  const std::string line = "bcv-app: " + cause + "\n";
-  [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line.data(), line.size());
+  if (!StandardErrorIs(out_)) {
+    const std::string line = "bcv-app: " + cause + "\n";
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line.data(), line.size());
+  }
   _exit(code);
 }
 
 // ---- What a BBS adds to the link ----
 
-// On a socket the bytes are telnet: its answers go back at once, and a size
-// it tells is the terminal's.
+// On a telnet socket the bytes are telnet: its answers go back at once, and
+// a size it tells is the terminal's.
 std::string DoorHost::Received(std::string_view bytes) {
-  if (!socket_) return std::string(bytes);
+  if (!speaksTelnet_) return std::string(bytes);
   std::string data = telnet_.Feed(bytes);
   link_.writer().Send(telnet_.TakeAnswers());
   if (const std::optional<WindowSize> size = telnet_.TakeSize(); size && Plausible(size->columns, size->rows)) {
@@ -141,7 +160,7 @@ std::string DoorHost::Received(std::string_view bytes) {
 }
 
 std::string DoorHost::Outgoing(std::string_view bytes) {
-  return socket_ ? TelnetEscaped(bytes) : std::string(bytes);
+  return speaksTelnet_ ? TelnetEscaped(bytes) : std::string(bytes);
 }
 
 int64_t DoorHost::WakeUs(int64_t) const {

@@ -1,10 +1,12 @@
 // The host for a BBS caller, handed over by the board on a pseudo-terminal
-// or as a telnet socket: the ANSI link to the caller's terminal, with what a
-// BBS adds: code page 437 bytes and ANSI-BBS colours out, telnet on a
-// socket, frames sized to the link's pace, real time. The caller never holds
-// the node: a lost carrier, no key for the idle time, and the end of the
-// caller's time each end the door, with the terminal or socket given back
-// clean. Its Run takes the caller over, runs the program and gives the
+// or as a socket (telnet, or raw where the board speaks telnet itself): the
+// ANSI link to the caller's terminal, with what a BBS adds: code page 437
+// bytes and ANSI-BBS colours out, telnet on a telnet socket, frames sized
+// to the link's pace, real time. The caller never holds the node: a lost
+// carrier, no key for the idle time, and the end of the caller's time each
+// end the door, with the terminal or socket given back clean (also when a
+// signal ends it); a stop signal is ignored, as nobody could continue the
+// door. Its Run takes the caller over, runs the program and gives the
 // caller back, whatever way the program ends.
 #pragma once
 
@@ -23,6 +25,7 @@
 struct DoorSettings {
   HandOver handOver = HandOver::StandardIo;
   int socket = -1;
+  bool telnet = true;  // the socket carries telnet; false: the caller's bytes as they are
   int idleMinutes = 5;
   int minutesLeft = kMostMinutesLeft;
 };
@@ -60,6 +63,7 @@ class DoorHost : public AnsiHost {
 
   DoorSettings settings_;
   bool socket_ = false;
+  bool speaksTelnet_ = false;
   int in_ = 0, out_ = 1;
   bool haveTermios_ = false;
   termios saved_{}, raw_{};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/dos/dos_program.h"
 #include "platform/dos/file_redirect.h"
 #include "platform/hosts/door/application_name.h"
 #include "platform/hosts/door/drop_file_read.h"
@@ -104,6 +105,7 @@ DoorStart StartDoor(const DoorCommandLine& commandLine) {
   DoorSettings settings;
   settings.handOver = file.handOver;
   settings.socket = file.socket;
+  settings.telnet = commandLine.telnet.value_or(!BoardTakesTelnetOut(file.board));
   settings.idleMinutes = commandLine.idleMinutes;
   settings.minutesLeft = file.minutesLeft;
   if (commandLine.applications) {
@@ -112,6 +114,7 @@ DoorStart StartDoor(const DoorCommandLine& commandLine) {
       return folder + "/" + LocalApplicationName(node, alias, copy);
     });
   }
+  ShowProgramNameOnly();
   return {settings, {}, 0, !file.ansi, commandLine.programArguments};
 }
 

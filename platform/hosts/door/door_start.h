@@ -1,8 +1,8 @@
 // Everything the door checks before it takes the caller: its command line,
 // the sysop's folder for the applications (that an application can be
 // written there), the drop file and the socket handed over (a caller's
-// connection). Nothing is sent to the caller, and nothing is left on the
-// disk, when a check fails.
+// connection, and whether it carries telnet). Nothing is sent to the
+// caller, and nothing is left on the disk, when a check fails.
 #pragma once
 
 #include <optional>
@@ -25,8 +25,10 @@ struct DoorStart {
   std::vector<std::string> programArguments;
 };
 
-// Reads and checks; where the door starts with an applications folder, the
-// program's application file goes there under a name of its own.
+// Reads and checks; where the door starts, the program names itself without
+// its folder (no path of the board reaches the caller's screen), and with an
+// applications folder, the program's application file goes there under a
+// name of its own.
 DoorStart StartDoor(const DoorCommandLine& commandLine);
 
 // Tells a caller whose terminal shows no ANSI that the door needs it.

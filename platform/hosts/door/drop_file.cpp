@@ -82,6 +82,7 @@ DropFileResult ParseDoor32(const Reader& lines) {
     file.handOver = HandOver::Socket;
     file.socket = int(*handle);
   }
+  file.board = std::string(lines.Text(4));
   file.realName = std::string(lines.Text(6));
   file.alias = std::string(lines.Text(7));
   const std::optional<long long> minutes = lines.Number(9);
@@ -124,6 +125,11 @@ std::optional<DropFileKind> DropFileKindOfName(std::string_view fileName) {
   if (SameLetters(fileName, "DOOR32.SYS")) return DropFileKind::Door32;
   if (SameLetters(fileName, "DOOR.SYS")) return DropFileKind::DoorSys;
   return std::nullopt;
+}
+
+bool BoardTakesTelnetOut(std::string_view board) {
+  constexpr std::string_view kSynchronet = "Synchronet";
+  return board.size() >= kSynchronet.size() && SameLetters(board.substr(0, kSynchronet.size()), kSynchronet);
 }
 
 DropFileResult ParseDropFile(DropFileKind kind, std::string_view bytes) {

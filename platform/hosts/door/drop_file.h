@@ -19,12 +19,13 @@ std::optional<DropFileKind> DropFileKindOfName(std::string_view fileName);
 // How the board hands the caller over.
 enum class HandOver {
   StandardIo,  // a pseudo-terminal on standard input and output
-  Socket,      // an inherited telnet socket
+  Socket,      // an inherited socket: telnet, or the bytes raw
 };
 
 struct DropFile {
   HandOver handOver = HandOver::StandardIo;
   int socket = -1;  // the descriptor, for HandOver::Socket
+  std::string board;  // the board's software, where the file names it
   std::string alias;
   std::string realName;
   int minutesLeft = 0;  // at most kMostMinutesLeft
@@ -52,3 +53,8 @@ struct DropFileResult {
 };
 
 DropFileResult ParseDropFile(DropFileKind kind, std::string_view bytes);
+
+// Whether the board hands its socket doors the caller's bytes with telnet
+// already taken out (Synchronet does, for all that its DOOR32.SYS says
+// telnet), by the name of its software in any letter case.
+bool BoardTakesTelnetOut(std::string_view board);

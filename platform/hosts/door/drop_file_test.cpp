@@ -35,6 +35,7 @@ TEST(DropFileTest, Door32GivesTheCallerWithEitherLineEnd) {
     const DropFileResult result = ParseDropFile(DropFileKind::Door32, Lines(Door32(), end));
     ASSERT_TRUE(result.file) << result.error.what;
     EXPECT_EQ(result.file->handOver, HandOver::StandardIo);
+    EXPECT_EQ(result.file->board, "ENiGMA 0.0.14");
     EXPECT_EQ(result.file->alias, "z3r0 c00l");
     EXPECT_EQ(result.file->realName, "Jane Doe");
     EXPECT_EQ(result.file->minutesLeft, 546);
@@ -174,6 +175,16 @@ TEST(DropFileTest, NodeAndLineLengthBounds) {
       EXPECT_EQ(result.error.line, c.spoiledLine);
     }
   }
+}
+
+// The boards whose socket doors get the caller's bytes without telnet.
+TEST(DropFileTest, BoardsThatTakeTelnetOut) {
+  const struct {
+    const char* board;
+    bool takesTelnetOut;
+  } cases[] = {{"Synchronet 3.22a", true}, {"SYNCHRONET BBS", true}, {"Synchronet", true},
+               {"ENiGMA 0.0.14", false}, {"Mystic BBS v1.12", false}, {"Synchro", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(BoardTakesTelnetOut(c.board), c.takesTelnetOut) << c.board;
 }
 
 TEST(DropFileTest, KindsByNameInAnyCase) {

@@ -1,31 +1,21 @@
 #include "platform/hosts/terminal/size_notice.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/vterm_screen.h"
 
 namespace {
 
 // The rows a real terminal emulator of that size shows after the bytes.
 std::vector<std::string> ShownRows(const std::string& bytes, int cols, int rows) {
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt(vterm_new(rows, cols), vterm_free);
-  VTermScreen* screen = vterm_obtain_screen(vt.get());
-  vterm_screen_reset(screen, 1);
-  vterm_input_write(vt.get(), bytes.data(), bytes.size());
+  VtermScreen screen(cols, rows);
+  screen.Feed(bytes);
   std::vector<std::string> shown;
-  for (int row = 0; row < rows; ++row) {
-    std::string text;
-    for (int col = 0; col < cols; ++col) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, col}, &cell);
-      text += cell.chars[0] == 0 ? ' ' : char(cell.chars[0]);
-    }
-    shown.push_back(text);
-  }
+  for (int row = 0; row < rows; ++row) shown.push_back(screen.Row(row));
   return shown;
 }
 

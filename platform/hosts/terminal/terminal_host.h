@@ -1,30 +1,53 @@
 // The host for a person at a terminal: the ANSI link to the terminal the
 // program runs in, with what that terminal adds: its terminfo entry and
 // colour depth, the size hold, the Linux console's shift keys, the kitty
-// keyboard and bracketed paste; real time, standing still while held.
+// keyboard and bracketed paste, the VGA picture where it shows images; real
+// time, standing still while held.
 #pragma once
 
 #include <termios.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/hosts/ansi/ansi_host.h"
+#include "platform/hosts/terminal/picture_pace.h"
+#include "platform/hosts/terminal/terminal_image.h"
+#include "platform/hosts/ansi/terminal_colours.h"
 #include "platform/hosts/terminal/terminfo_description.h"
+
+// Where the terminal shows images, what is shown as the VGA picture dot by
+// dot rather than in cells.
+enum class PictureMode {
+  Auto,   // the intro (credit, flash, logo, bands); the text screens in cells
+  Cells,  // nothing
+  All,    // the whole run
+};
 
 class TerminalHost : public AnsiHost {
  public:
-  TerminalHost();
+  explicit TerminalHost(PictureMode pictureMode = PictureMode::Auto);
   ~TerminalHost() override;
 
   int64_t NowUs() override;
   int64_t LocalTimeUs() override;
+  void WaitUntil(int64_t deadlineUs, WaitKind kind) override;
+  std::optional<KeyEvent> PollKey() override;
 
  private:
   void TakeOver() override;
   void GiveBack() override;
   void Probe();
   std::string PageClearing() const;
+  void InstallRestore();
+
+  // The picture in place of the cells, and its end: the cells drawn whole.
+  bool PictureAsked() const;
+  void StartPicture();
+  void EndPicture();
+  std::optional<std::string> DrawnFrame(const Frame& frame) override;
+  void Answered(size_t bytes, int64_t askedUs, int64_t answeredUs) override;
 
   // What the terminal adds to the link.
   std::string Received(std::string_view bytes) override;
@@ -39,6 +62,7 @@ class TerminalHost : public AnsiHost {
   // and blocks, its clock standing still.
   void HoldWhileTooSmall();
   void Redraw();
+  void DrawWhole(std::string bytes);
 
   // The host's clocks stand still from HoldClock to ReleaseClock.
   void HoldClock();
@@ -51,7 +75,14 @@ class TerminalHost : public AnsiHost {
   termios saved_{}, raw_{};
   bool linuxConsole_ = false;
   bool kittyKeyboard_ = false;
+  bool cursorShapes_ = true;
+  TerminalColours colours_;  // the terminal's own, where it told them
   TerminalDescription description_;
+  PictureMode pictureMode_;
+  std::unique_ptr<TerminalImage> picture_;  // none: cells
+  bool pictureUnder_ = true;                // the next picture goes over the page in cells
+  bool bandsSeen_ = false;                  // a frame changed colours as it was drawn
+  PicturePace picturePace_;
   // The host's clocks leave out the time the terminal was held too small.
   int64_t heldUs_ = 0;
   bool holding_ = false;

@@ -5,18 +5,17 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
+
+#include "tests/support/program_on_terminal.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 int64_t RealUs() {
@@ -46,74 +45,52 @@ Seen WatchUntilQ(Host& host) {
   return seen;
 }
 
-// The terminal's side: the master of the pseudo-terminal, answering the
-// host's probe as a plain terminal does.
-class TerminalSide {
- public:
-  explicit TerminalSide(int master) : master_(master) {}
-  // Reads until the output holds text, at most 10 s.
-  bool WaitFor(const std::string& text) {
-    const auto until = Clock::now() + std::chrono::seconds(10);
-    while (output_.find(text) == std::string::npos && Clock::now() < until) Read(20);
-    return output_.find(text) != std::string::npos;
-  }
-  void Read(int ms) {
-    pollfd fd{master_, POLLIN, 0};
-    if (poll(&fd, 1, ms) <= 0) return;
-    char bytes[4096];
-    const ssize_t n = read(master_, bytes, sizeof bytes);
-    if (n <= 0) return;
-    const std::string chunk(bytes, size_t(n));
-    if (chunk.find("\x1b[c") != std::string::npos) Type("\x1b[?62;22c");
-    output_ += chunk;
-  }
-  void Type(const std::string& bytes) {
-    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-  }
-  void Resize(unsigned short cols, unsigned short rows) {
-    output_.clear();
-    winsize size{rows, cols, 0, 0};
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
-
- private:
-  int master_;
-  std::string output_;
-};
-
 TEST(TerminalHostSizeHold, TheClocksStandStillAndTypedKeysWait) {
-  int results[2];
+  int results[2], begun[2];
   ASSERT_EQ(pipe(results), 0);
-  int master = -1;
-  winsize size{30, 100, 0, 0};
-  const pid_t child = forkpty(&master, nullptr, nullptr, &size);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  ASSERT_EQ(pipe(begun), 0);
+  // The terminal's side answers the host's probe as a plain terminal does.
+  ProgramOnTerminal terminal(PtyOptions{}, [&] {
     Seen seen;
     TerminalHost host;
     host.Run([&](Host& h) {
+      [[maybe_unused]] const ssize_t told = write(begun[1], "", 1);
       seen = WatchUntilQ(h);
       return 0;
     });
     const std::string report = seen.keys + " " + std::to_string(seen.hostUs) + " " +
                                std::to_string(seen.localUs) + " " + std::to_string(seen.realUs) + "\n";
     [[maybe_unused]] const ssize_t n = write(results[1], report.data(), report.size());
-    _exit(0);
-  }
+    return 0;
+  });
+  ASSERT_GE(terminal.pid(), 0);
   close(results[1]);
-  TerminalSide terminal(master);
-  ASSERT_TRUE(terminal.WaitFor("\x1b[H"));  // the page taken
-  terminal.Type("a");
-  terminal.Resize(60, 20);
-  ASSERT_TRUE(terminal.WaitFor("bcv-app needs 80x25."));
-  terminal.Type("b");
-  const auto heldUntil = Clock::now() + std::chrono::milliseconds(1500);
-  while (Clock::now() < heldUntil) terminal.Read(20);
-  terminal.Resize(100, 30);
-  ASSERT_TRUE(terminal.WaitFor("\x1b[2J"));  // the page drawn again
-  terminal.Type("q");
-  while (waitpid(child, nullptr, WNOHANG) == 0) terminal.Read(20);
-  close(master);
+  close(begun[1]);
+  terminal.answers = {{kAskDeviceAttributes, kXtermAttributes}};
+  // The run begins a little after the page is taken: a change of size in
+  // between is held while the host takes the terminal, before the run
+  // reads its clocks.
+  const auto runBegun = [&begun] {
+    pollfd p{begun[0], POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+  };
+  const auto waitFor = [&terminal](const std::string& text) { return terminal.ReadUntil(text, 10s); };
+  const auto resize = [&terminal](unsigned short cols, unsigned short rows) {
+    terminal.searchFrom = terminal.output.size();
+    terminal.Resize(cols, rows);
+  };
+  ASSERT_TRUE(waitFor("\x1b[H"));  // the page taken
+  ASSERT_TRUE(terminal.ReadUntil(runBegun, 10s));
+  close(begun[0]);
+  ASSERT_TRUE(terminal.Send("a"));
+  resize(60, 20);
+  ASSERT_TRUE(waitFor("bcv-app needs 80x25."));
+  ASSERT_TRUE(terminal.Send("b"));
+  terminal.ReadFor(1500ms);
+  resize(100, 30);
+  ASSERT_TRUE(waitFor("\x1b[2J"));  // the page drawn again
+  ASSERT_TRUE(terminal.Send("q"));
+  ASSERT_TRUE(terminal.WaitForExit(30s));
 
   char report[128] = {};
   ASSERT_GT(read(results[0], report, sizeof report - 1), 0);

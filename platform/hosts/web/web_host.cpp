@@ -68,6 +68,7 @@ void WebHost::Beep() { page_beep(); }
 
 void WebHost::Draw(int64_t nowUs) {
   const LineSpan lines = screen_.Draw(nowUs);
+  linesDrawn_ = lines;
   viewRows_ = {};
   if (viewResized_) {
     ScaleView(0, viewHeight_);

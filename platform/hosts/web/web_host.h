@@ -1,5 +1,5 @@
 // The host for a person at a web page: the program compiled to WebAssembly
-// yields to the page at its waits, the VGA picture is drawn dot by dot into
+// yields to the page at its waits, the VGA picture is drawn dot by dot for
 // the page's canvas at the display's rate, keys come from the page's key
 // events, and the files the program writes are kept in the browser's
 // storage. The page's side is page/bcv_page.js.
@@ -30,9 +30,15 @@ class WebHost : public Host {
   // Hands the files the program wrote or changed to the page's storage.
   void KeepWrittenFiles();
 
-  // Draws what changed into the picture, and the rows of the view that show
-  // the lines whose dots changed (all of it after a change of size).
+  // Draws what changed into the picture, and where the view is sized, the
+  // rows of the view that show the lines whose dots changed (all of it
+  // after a change of size).
   void Draw(int64_t nowUs);
+  // The picture's scan lines the last draw changed.
+  LineSpan LinesDrawn() const { return linesDrawn_; }
+  // The picture as drawn, 720x400 dots of 0x00RRGGBB: for a display that
+  // scales it itself.
+  const uint32_t* Dots() const { return screen_.picture().data(); }
   // When the picture next changes by itself: the cursor's next blink, if
   // it is shown.
   std::optional<int64_t> NextBlinkUs(int64_t nowUs) const { return screen_.NextBlinkUs(nowUs); }
@@ -40,9 +46,9 @@ class WebHost : public Host {
   // blue and alpha bytes.
   const uint32_t* Rgba();
 
-  // The view: the picture at 4:3 in the display's dots, width x height,
-  // scaled sharp, in the canvas's bytes. Draw keeps it up to date and tells
-  // the rows it changed.
+  // The view, for a display that does not scale: the picture at 4:3 in the
+  // display's dots, width x height, scaled sharp, in the canvas's bytes.
+  // Once sized, Draw keeps it up to date and tells the rows it changed.
   void SetViewSize(int width, int height);
   const uint32_t* ViewRgba() const { return view_.data(); }
   LineSpan ViewRowsDrawn() const { return viewRows_; }
@@ -57,5 +63,6 @@ class WebHost : public Host {
   int viewWidth_ = 0, viewHeight_ = 0;
   bool viewResized_ = false;
   LineSpan viewRows_;  // rows of the view
+  LineSpan linesDrawn_;
   KeptFiles keptFiles_;
 };

@@ -503,8 +503,9 @@ class WindowUnderAManager : public WindowOnXvfb {
       execlp("openbox", "openbox", "--startup", startup.c_str(), nullptr);
       _exit(127);
     }
+    // Its first start on a fresh machine builds the font cache, which takes long on a busy one.
     for (auto start = std::chrono::steady_clock::now(); !std::filesystem::exists(ready);) {
-      ASSERT_LT(std::chrono::steady_clock::now() - start, 20s) << "openbox did not start";
+      ASSERT_LT(std::chrono::steady_clock::now() - start, 90s) << "openbox did not start";
       std::this_thread::sleep_for(50ms);
     }
   }

@@ -58,8 +58,150 @@ var Module = (function() {
   // ---- The picture: drawn at the display's rate, the latest frame wins;
   // between frames only the cursor's blink draws again. Nothing is drawn
   // before the program runs. The view shows the picture at 4:3 in the
-  // display's own dots, scaled sharp by the program as the window does.
-  const view = $('view'), viewContext = view.getContext('2d', { alpha: false, desynchronized: true });
+  // display's own dots, scaled sharp as the window does: enlarged by whole
+  // factors with nearest dots to at least the view's size, then filtered
+  // linearly to it. Where the browser renders WebGL on a graphics card, the
+  // card scales the program's 720x400 dots; elsewhere (a renderer in
+  // software costs far more than the program's own scaling) the program
+  // scales them. The address can choose: view=webgl or view=2d.
+  const kWidth = 720, kHeight = 400;
+  let view = $('view');
+  const kSoftwareRenderers = /swiftshader|llvmpipe|softpipe|software|basic render/i;
+  function glOf(canvas) {
+    const options = { alpha: false, antialias: false, depth: false, desynchronized: true, preserveDrawingBuffer: true };
+    try {
+      return canvas.getContext('webgl2', options) || canvas.getContext('webgl', options);
+    } catch (e) {
+      return null;
+    }
+  }
+  // Whether the WebGL renderer is a graphics card's, by its name.
+  function hardwareGl() {
+    const gl = glOf(document.createElement('canvas'));
+    if (!gl) return false;
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+    const lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return !kSoftwareRenderers.test(name);
+  }
+  // A fresh canvas in the view's place, of its size, for another kind of
+  // drawing.
+  function replaceView() {
+    const fresh = view.cloneNode();
+    [fresh.width, fresh.height, fresh.onclick] = [view.width, view.height, view.onclick];
+    view.replaceWith(fresh);
+    view = fresh;
+  }
+  const chosen = new URLSearchParams(location.search).get('view');
+  let display = null;
+  if (chosen === 'webgl' || (chosen !== '2d' && hardwareGl())) {
+    display = cardView(glOf(view));
+    if (!display) replaceView();
+  }
+  if (!display) display = programView();
+  document.body.dataset.view = display.kind;
+
+  // The card's view: the picture is a texture of the program's dots, taken
+  // line by line as they change; a shader mixes the two dots next to each
+  // of the view's dots along each axis, at the weights of the sharp scaling.
+  function cardView(gl) {
+    if (!gl) return null;
+    const shader = (type, source) => {
+      const made = gl.createShader(type);
+      gl.shaderSource(made, source);
+      gl.compileShader(made);
+      return made;
+    };
+    const program = gl.createProgram();
+    gl.attachShader(program, shader(gl.VERTEX_SHADER, `
+      attribute vec2 corner;
+      void main() { gl_Position = vec4(corner, 0.0, 1.0); }`));
+    // A dot's centre among the enlarged dots, and the source dots either
+    // side of it with the weight of the second (as in the window's scaling).
+    gl.attachShader(program, shader(gl.FRAGMENT_SHADER, `
+      precision highp float;
+      uniform sampler2D picture;
+      uniform vec2 size, factor;
+      vec2 taps(float o, float from, float to, float factor, out float weight) {
+        float enlarged = from * factor;
+        float at = clamp((o + 0.5) * enlarged / to - 0.5, 0.0, enlarged - 1.0);
+        float low = floor(at), high = min(low + 1.0, enlarged - 1.0);
+        vec2 source = floor(vec2(low, high) / factor);
+        weight = source.x == source.y ? 0.0 : at - low;
+        return (source + 0.5) / from;
+      }
+      void main() {
+        float wx, wy;
+        vec2 xs = taps(floor(gl_FragCoord.x), 720.0, size.x, factor.x, wx);
+        vec2 ys = taps(floor(size.y - gl_FragCoord.y), 400.0, size.y, factor.y, wy);
+        vec3 top = mix(texture2D(picture, vec2(xs.x, ys.x)).bgr, texture2D(picture, vec2(xs.y, ys.x)).bgr, wx);
+        vec3 bottom = mix(texture2D(picture, vec2(xs.x, ys.y)).bgr, texture2D(picture, vec2(xs.y, ys.y)).bgr, wx);
+        gl_FragColor = vec4(mix(top, bottom, wy), 1.0);
+      }`));
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+    // A card that is lost hands the view over to the program.
+    view.addEventListener('webglcontextlost', () => {
+      replaceView();
+      display = programView();
+      document.body.dataset.view = display.kind;
+      frameChanged();
+    }, { once: true });
+    gl.useProgram(program);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
+    const corner = gl.getAttribLocation(program, 'corner');
+    gl.enableVertexAttribArray(corner);
+    gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
+                                 [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]])
+      gl.texParameteri(gl.TEXTURE_2D, name, value);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, kWidth, kHeight, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    const size = gl.getUniformLocation(program, 'size'), factor = gl.getUniformLocation(program, 'factor');
+    let sized = false;
+    return {
+      kind: 'webgl',
+      draw(resized) {
+        Module._bcv_draw(now());
+        const lines = Module._bcv_lines_drawn(), first = lines & 0xFFFF, end = lines >>> 16;
+        if (end > first) {
+          const dots = new Uint8Array(Module.HEAPU8.buffer, Module._bcv_dots() + first * kWidth * 4, (end - first) * kWidth * 4);
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, first, kWidth, end - first, gl.RGBA, gl.UNSIGNED_BYTE, dots);
+        }
+        if (resized || !sized) {
+          gl.viewport(0, 0, view.width, view.height);
+          gl.uniform2f(size, view.width, view.height);
+          gl.uniform2f(factor, Math.ceil(view.width / kWidth), Math.ceil(view.height / kHeight));
+          sized = true;
+        } else if (end <= first) {
+          return;
+        }
+        gl.drawArrays(gl.TRIANGLES, 0, 3);
+      },
+    };
+  }
+
+  // The program's view: the program scales the picture to the view's dots
+  // and hands over the rows that changed.
+  function programView() {
+    const context = view.getContext('2d', { alpha: false, desynchronized: true });
+    let sized = false;
+    return {
+      kind: '2d',
+      draw(resized) {
+        if (resized || !sized) Module._bcv_view_size(view.width, view.height);
+        sized = true;
+        Module._bcv_draw(now());
+        const rows = Module._bcv_view_rows(), top = rows & 0xFFFF, bottom = rows >>> 16;
+        if (bottom <= top) return;
+        const dots = new Uint8ClampedArray(Module.HEAPU8.buffer, Module._bcv_view(), view.width * view.height * 4);
+        context.putImageData(new ImageData(dots, view.width, view.height), 0, 0, 0, top, view.width, bottom - top);
+      },
+    };
+  }
+
   let viewSize = null;
   // A running view takes its new size when it is drawn next, as one change
   // with its dots; before that it only takes its size, black.
@@ -92,11 +234,8 @@ var Module = (function() {
   } catch (e) {
     resized.observe(stage);
   }
-  function dotsAt(pointer, width, height) {
-    return new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, pointer, width * height * 4), width, height);
-  }
 
-  let drawPending = false, blinkTimer = 0, hostSized = false;
+  let drawPending = false, blinkTimer = 0;
   function frameChanged() {
     if (drawPending || !started) return;
     drawPending = true;
@@ -104,18 +243,12 @@ var Module = (function() {
   }
   function draw() {
     drawPending = false;
-    if (viewSize && (view.width !== viewSize[0] || view.height !== viewSize[1] || !hostSized)) {
-      [view.width, view.height] = viewSize;
-      Module._bcv_view_size(view.width, view.height);
-      hostSized = true;
-    }
-    Module._bcv_draw(now());
-    const rows = Module._bcv_view_rows();
-    const top = rows & 0xFFFF, bottom = rows >>> 16;
-    if (bottom > top) viewContext.putImageData(dotsAt(Module._bcv_view(), view.width, view.height), 0, 0, 0, top, view.width, bottom - top);
+    const resized = viewSize !== null && (view.width !== viewSize[0] || view.height !== viewSize[1]);
+    if (resized) [view.width, view.height] = viewSize;
+    display.draw(resized);
     clearTimeout(blinkTimer);
     const blink = ended ? -1 : Module._bcv_next_blink_ms(now());
-    if (blink >= 0) blinkTimer = setTimeout(frameChanged, Math.max(0, blink - now()));
+    if (blink >= 0) blinkTimer = setTimeout(frameChanged, Math.max(0, Math.ceil(blink - now())));
   }
 
   // ---- Keys, from the invisible text area over the picture (which also
@@ -433,17 +566,23 @@ var Module = (function() {
     else takeKeyScript(event.dataTransfer.files[0]);
   });
 
-  // ---- The bell: 150 ms near 800 Hz, once the page has had a gesture.
-  let audio = null;
+  // ---- The bell: 150 ms near 800 Hz, once the page has had a gesture. The
+  // audio is suspended between tones: running, it renders silence all the
+  // time, which costs the browser more than the waiting page does.
+  let audio = null, tones = 0;
   function beep() {
     if (!audio) return;
-    const tone = audio.createOscillator(), level = audio.createGain();
-    tone.type = 'square';
-    tone.frequency.value = 800;
-    level.gain.value = 0.1;
-    tone.connect(level).connect(audio.destination);
-    tone.start();
-    tone.stop(audio.currentTime + 0.15);
+    ++tones;
+    audio.resume().then(() => {
+      const tone = audio.createOscillator(), level = audio.createGain();
+      tone.type = 'square';
+      tone.frequency.value = 800;
+      level.gain.value = 0.1;
+      tone.connect(level).connect(audio.destination);
+      tone.onended = () => { if (--tones === 0) audio.suspend(); };
+      tone.start();
+      tone.stop(audio.currentTime + 0.15);
+    }, () => { --tones; });
   }
 
   // ---- The run.
@@ -453,7 +592,7 @@ var Module = (function() {
     document.body.dataset.started = '';
     $('welcome').hidden = true;
     $('script').disabled = true;
-    try { audio = new AudioContext(); } catch (e) { audio = null; }
+    try { audio = new AudioContext(); audio.suspend(); } catch (e) { audio = null; }
     FS.chdir(kFolder);
     if (keyScript) FS.writeFile(kKeyScript, keyScript);
     keys.focus();
