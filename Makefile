@@ -65,8 +65,10 @@ deb: program
 	@echo "built:" $$(ls build/deb/*.deb)
 
 # Every benchmark in bench/: the executables, then the window's CPU on a virtual display (where
-# Xvfb is installed; `make test` installs it), and the terminal picture's in kitty and xterm there.
+# Xvfb is installed; `make test` installs it), beside DOSBox where that is installed, and the
+# terminal picture's in kitty and xterm there.
 bench: build
+	@$(PACKAGES) bench
 	@for b in build/release/*_bench; do echo "== $$b"; $$b; done
 	@echo "== bench/window_cpu.sh"; bash bench/window_cpu.sh build/release/bcv-app || [ $$? = 77 ]
 	@echo "== bench/terminal_picture_cpu.sh"; bash bench/terminal_picture_cpu.sh build/release/bcv-app || [ $$? = 77 ]

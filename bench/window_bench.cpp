@@ -1,10 +1,13 @@
 // The window's picture: frames a second for a full page of text and for a
-// frame of the colour bands, whose DAC writes split every scan line.
+// frame of the colour bands, whose DAC writes split every scan line; the
+// picture scaled sharp at three window sizes; and both together as the
+// window's CPU path does them for each frame of the bands.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/hosts/picture/picture_screen.h"
 #include "platform/hosts/picture/sharp_scale.h"
 #include "platform/hosts/picture/vga_picture.h"
 
@@ -26,52 +29,96 @@ Frame FullPage() {
   return frame;
 }
 
-// Eight passes a scan line, each a write of DAC 0 about 4 us after the last.
-Frame BandFrame() {
+// Eight passes a scan line, each a write of DAC 0 about 4 us after the last;
+// phase moves the bands as a frame of the intro moves them.
+Frame BandFrame(int phase = 0) {
   Frame frame = FullPage();
   constexpr int kPassDots = 113;
   for (int line = 0; line < kLinesPerFrame; ++line) {
     for (int dot = 0; dot < kDotsPerLine; dot += kPassDots) {
+      const int step = line + phase;
       frame.dacWrites.push_back({uint16_t(line), uint16_t(dot), 0,
-                                 Rgb6{uint8_t(line % 64), uint8_t(dot % 64), uint8_t((line + dot) % 64)}});
+                                 Rgb6{uint8_t(step % 64), uint8_t(dot % 64), uint8_t((step + dot) % 64)}});
     }
   }
   return frame;
 }
 
-void Draw(benchmark::State& state, const Frame& frame) {
-  auto picture = std::make_unique<Picture>();
-  for (auto _ : state) {
-    DrawPicture(frame, true, *picture);
-    benchmark::DoNotOptimize(picture->data());
-  }
+void CountFrames(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_FullPage(benchmark::State& state) { Draw(state, FullPage()); }
+// Every cell new: the text coloured afresh, then drawn.
+void BM_FullPage(benchmark::State& state) {
+  const Frame frame = FullPage();
+  auto picture = std::make_unique<Picture>();
+  for (auto _ : state) {
+    TextColours colours;
+    colours.Follow(frame, true);
+    DrawPicture(frame, colours, *picture);
+    benchmark::DoNotOptimize(picture->data());
+  }
+  CountFrames(state);
+}
+
+// The bands over text that stays: its colours are kept.
 void BM_BandFrame(benchmark::State& state) {
   const Frame frame = BandFrame();
   state.counters["writes"] = double(frame.dacWrites.size());
-  Draw(state, frame);
+  auto picture = std::make_unique<Picture>();
+  TextColours colours;
+  for (auto _ : state) {
+    colours.Follow(frame, true);
+    DrawPicture(frame, colours, *picture);
+    benchmark::DoNotOptimize(picture->data());
+  }
+  CountFrames(state);
 }
 
-// The picture brought to the window: 720x540 (the first size on most
-// screens) and 1440x1080 (full screen at 1080 lines).
+int HeightAt(int width) { return width * 3 / 4; }
+
+// The picture brought to the window at 720x540 (the first size on most
+// screens), 1440x1080 (full screen at 1080 lines) and 1920x1440.
 void BM_ScaleSharp(benchmark::State& state) {
   auto picture = std::make_unique<Picture>();
-  DrawPicture(FullPage(), true, *picture);
-  const int width = int(state.range(0)), height = width * 3 / 4;
+  TextColours colours;
+  colours.Follow(FullPage(), true);
+  DrawPicture(FullPage(), colours, *picture);
+  const int width = int(state.range(0)), height = HeightAt(width);
+  SharpScale scale(kPictureWidth, kPictureHeight, width, height);
   std::vector<uint32_t> out(size_t(width * height));
   for (auto _ : state) {
-    ScaleSharp(picture->data(), kPictureWidth, kPictureHeight, width, height, out.data(), width);
+    scale.Scale(picture->data(), out.data(), width);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  CountFrames(state);
+}
+
+// What the window's CPU path does for each frame of the bands: the picture
+// screen takes the frame and draws the lines that changed (all of them),
+// which are scaled into the window's dots.
+void BM_BandsShown(benchmark::State& state) {
+  const Frame frames[2] = {BandFrame(0), BandFrame(1)};
+  PictureScreen screen(0);
+  const int width = int(state.range(0)), height = HeightAt(width);
+  SharpScale scale(kPictureWidth, kPictureHeight, width, height);
+  std::vector<uint32_t> out(size_t(width * height));
+  int64_t nowUs = 0;
+  for (auto _ : state) {
+    screen.Present(frames[nowUs % 2]);
+    const LineSpan lines = screen.Draw(nowUs++);
+    const RowSpan rows = scale.RowsShowing(lines.firstLine, lines.endLine);
+    scale.Scale(screen.picture().data(), out.data() + size_t(rows.firstRow * width), width, rows.firstRow,
+                rows.endRow);
+    benchmark::DoNotOptimize(out.data());
+  }
+  CountFrames(state);
 }
 
 BENCHMARK(BM_FullPage);
 BENCHMARK(BM_BandFrame);
-BENCHMARK(BM_ScaleSharp)->Arg(720)->Arg(1440);
+BENCHMARK(BM_ScaleSharp)->Arg(720)->Arg(1440)->Arg(1920);
+BENCHMARK(BM_BandsShown)->Arg(720)->Arg(1440)->Arg(1920);
 
 }  // namespace
 

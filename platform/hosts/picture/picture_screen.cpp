@@ -46,7 +46,8 @@ LineSpan PictureScreen::Draw(int64_t nowUs) {
   }
   drawnCursorOn_ = CursorPhaseOn(nowUs);
   frameChanged_ = false;
-  DrawPicture(frame_, drawnCursorOn_, *drawn_, lines.firstLine, lines.endLine);
+  colours_.Follow(frame_, drawnCursorOn_);
+  DrawPicture(frame_, colours_, *drawn_, lines.firstLine, lines.endLine);
   auto lineChanged = [&](int y) {
     const auto line = drawn_->begin() + y * kPictureWidth;
     return !std::equal(line, line + kPictureWidth, picture_->begin() + y * kPictureWidth);

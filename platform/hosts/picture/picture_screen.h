@@ -44,6 +44,7 @@ class PictureScreen {
   Frame frame_{};
   bool frameChanged_ = true;
   bool drawnCursorOn_ = false;
+  TextColours colours_;
   std::unique_ptr<Picture> drawn_ = std::make_unique<Picture>();    // as the last draw made it
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();  // the changed lines taken over
 };

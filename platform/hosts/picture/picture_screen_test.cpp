@@ -44,9 +44,12 @@ class PictureScreenTest : public ::testing::Test {
     screen_.Present(frame_);
     return screen_.Draw(nowUs);
   }
-  // The screen's picture is the frame drawn whole with the cursor's phase.
+  // The screen's picture is the frame drawn whole with the cursor's phase,
+  // its text coloured afresh.
   void ExpectWholePicture(bool cursorOn) {
-    DrawPicture(frame_, cursorOn, *whole_);
+    TextColours colours;
+    colours.Follow(frame_, cursorOn);
+    DrawPicture(frame_, colours, *whole_);
     EXPECT_TRUE(screen_.picture() == *whole_);
   }
 

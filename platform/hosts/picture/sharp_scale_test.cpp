@@ -2,9 +2,113 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "platform/hosts/picture/dot_mix.h"
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+
+// Each of the four bytes of a and b mixed by itself.
+uint32_t MixBytes(uint32_t a, uint32_t b, uint32_t weight) {
+  uint32_t mixed = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t first = (a >> shift) & 0xFF, second = (b >> shift) & 0xFF;
+    mixed |= ((first * (256 - weight) + second * weight) >> 8) << shift;
+  }
+  return mixed;
+}
+
+// Sharp scaling by its definition, dot by dot: two source rows mixed along
+// the width, then those two mixed down the height.
+std::vector<uint32_t> ScaledDotByDot(const std::vector<uint32_t>& source, int sourceWidth, int sourceHeight,
+                                     int width, int height) {
+  const std::vector<ScaleTap> across = SharpTaps(sourceWidth, width), down = SharpTaps(sourceHeight, height);
+  std::vector<uint32_t> out(size_t(width * height));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const ScaleTap &h = across[size_t(x)], &v = down[size_t(y)];
+      auto at = [&](int row, int col) { return source[size_t(row * sourceWidth + col)]; };
+      const uint32_t top = MixBytes(at(v.first, h.first), at(v.first, h.second), h.weight);
+      const uint32_t bottom = MixBytes(at(v.second, h.first), at(v.second, h.second), h.weight);
+      out[size_t(y * width + x)] = MixBytes(top, bottom, v.weight);
+    }
+  }
+  return out;
+}
+
+std::vector<uint32_t> RandomDots(size_t count, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<uint32_t> dots(count);
+  for (uint32_t& dot : dots) dot = uint32_t(random());
+  return dots;
+}
+
+TEST(SharpScaleTest, MixingRowsMixesEveryByteOfEveryDot) {
+  const std::vector<uint32_t> a = RandomDots(37, 1), b = RandomDots(37, 2);
+  for (const uint32_t weight : {0u, 1u, 77u, 128u, 255u, 256u}) {
+    for (const int count : {0, 1, 3, 4, 5, 8, 37}) {
+      std::vector<uint32_t> out(38, 0xDEADBEEF);
+      MixRows(a.data(), b.data(), weight, out.data(), count);
+      for (int x = 0; x < count; ++x) {
+        ASSERT_EQ(out[size_t(x)], MixBytes(a[size_t(x)], b[size_t(x)], weight)) << weight << " dot " << x;
+        ASSERT_EQ(MixDots(a[size_t(x)], b[size_t(x)], weight), out[size_t(x)]);
+      }
+      EXPECT_EQ(out[size_t(count)], 0xDEADBEEFu) << "written past the row";
+    }
+  }
+}
+
+// The scale against its definition: the picture at the window's usual sizes
+// (whole and fractional multiples of either axis), odd sizes whose rows do
+// not fill the vector lanes, smaller than the source, and tiny.
+TEST(SharpScaleTest, ScaleEqualsTheDefinitionDotByDot) {
+  struct Case {
+    int sourceWidth, sourceHeight, width, height;
+  };
+  for (const Case& test : {Case{720, 400, 720, 540}, Case{720, 400, 1440, 1080}, Case{720, 400, 1920, 1440},
+                           Case{720, 400, 1024, 768}, Case{720, 400, 2160, 1620}, Case{720, 400, 723, 542},
+                           Case{720, 400, 1441, 1081}, Case{720, 400, 533, 400}, Case{720, 400, 3, 2},
+                           Case{5, 3, 13, 7}, Case{7, 5, 7, 15}, Case{1, 1, 5, 5}}) {
+    SCOPED_TRACE(::testing::Message() << test.sourceWidth << "x" << test.sourceHeight << " to " << test.width
+                                      << "x" << test.height);
+    const std::vector<uint32_t> source = RandomDots(size_t(test.sourceWidth * test.sourceHeight), 7);
+    const std::vector<uint32_t> expected =
+        ScaledDotByDot(source, test.sourceWidth, test.sourceHeight, test.width, test.height);
+    const int pitch = test.width + 3;
+    std::vector<uint32_t> out(size_t(pitch * test.height), 0xDEADBEEF);
+    SharpScale scale(test.sourceWidth, test.sourceHeight, test.width, test.height);
+    scale.Scale(source.data(), out.data(), pitch);
+    for (int y = 0; y < test.height; ++y) {
+      for (int x = 0; x < pitch; ++x) {
+        const uint32_t want = x < test.width ? expected[size_t(y * test.width + x)] : 0xDEADBEEF;
+        ASSERT_EQ(out[size_t(y * pitch + x)], want) << "dot " << x << "," << y;
+      }
+    }
+  }
+}
+
+// A kept scale scales parts of the rows as the whole, and after its source
+// changed uses none of the rows it scaled before: the second part begins
+// where the first ended.
+TEST(SharpScaleTest, KeptScaleScalesPartsAsTheWholeAndFollowsTheSource) {
+  for (const int width : {720, 1440, 1920}) {
+    const int height = width * 3 / 4;
+    SharpScale scale(720, 400, width, height);
+    std::vector<uint32_t> source = RandomDots(720 * 400, 3);
+    std::vector<uint32_t> out(size_t(width * height));
+    scale.Scale(source.data(), out.data(), width);
+    for (const RowSpan changed : {RowSpan{100, 140}, RowSpan{139, 160}}) {
+      for (int y = changed.firstRow; y < changed.endRow; ++y) {
+        for (int x = 0; x < 720; ++x) source[size_t(y * 720 + x)] ^= 0x00FFFFFF;
+      }
+      const RowSpan rows = scale.RowsShowing(changed.firstRow, changed.endRow);
+      scale.Scale(source.data(), out.data() + size_t(rows.firstRow * width), width, rows.firstRow, rows.endRow);
+    }
+    ASSERT_TRUE(out == ScaledDotByDot(source, 720, 400, width, height)) << width;
+  }
+}
 
 TEST(SharpScaleTest, WholeMultiplesRepeatEachDot) {
   const std::vector<ScaleTap> taps = SharpTaps(3, 6);

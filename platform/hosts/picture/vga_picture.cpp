@@ -19,30 +19,6 @@ uint16_t GlyphDots(uint8_t c, int line) {
   return uint16_t(eight << 1 | ninth);
 }
 
-// The attribute colours (0..15) of the dots of one scan line.
-using LineColours = std::array<uint8_t, kPictureWidth>;
-
-void ColourCellsOfLine(const Frame& frame, bool cursorOn, int y, LineColours& line) {
-  const int row = y / kGlyphLines;
-  const int glyphLine = y % kGlyphLines;
-  const std::optional<CursorLines> cursor = CursorLinesOf(frame.cursorStart, frame.cursorEnd);
-  const bool cursorOnLine =
-      cursorOn && cursor && row == frame.cursorRow && glyphLine >= cursor->first && glyphLine <= cursor->last;
-  for (int col = 0; col < kTextColumns; ++col) {
-    const int at = (row * kTextColumns + col) * 2;
-    const uint8_t c = frame.cells[size_t(at)];
-    const uint8_t attr = frame.cells[size_t(at) + 1];
-    const uint8_t background = frame.blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
-    const uint8_t foreground = attr & 0x0F;
-    // In the off phase a blinking cell draws its glyph in the background colour.
-    const bool hidden = frame.blinkEnabled && (attr & 0x80) && !frame.blinkOn;
-    uint16_t dots = hidden ? 0 : GlyphDots(c, glyphLine);
-    if (cursorOnLine && col == frame.cursorCol) dots = 0x1FF;
-    uint8_t* out = &line[size_t(col * kCellDots)];
-    for (int dot = 0; dot < kCellDots; ++dot) out[dot] = (dots >> (8 - dot)) & 1 ? foreground : background;
-  }
-}
-
 // The colours the 16 attribute colours show with the DAC as it stands.
 struct ShownColours {
   std::array<uint32_t, 256> dac{};
@@ -74,9 +50,51 @@ std::optional<CursorLines> CursorLinesOf(uint8_t start, uint8_t end) {
   return CursorLines{first, std::min(last, kGlyphLines - 1)};
 }
 
+TextColours::RowLook TextColours::LookOf(const Frame& frame, bool cursorOn, int row) {
+  RowLook look;
+  const auto cells = frame.cells.begin() + row * kTextColumns * 2;
+  std::copy(cells, cells + kTextColumns * 2, look.cells.begin());
+  look.blinkEnabled = frame.blinkEnabled;
+  look.blinkOn = frame.blinkOn;
+  const std::optional<CursorLines> cursor = CursorLinesOf(frame.cursorStart, frame.cursorEnd);
+  if (cursorOn && cursor && row == frame.cursorRow) {
+    look.cursorCol = frame.cursorCol;
+    look.cursorLines = *cursor;
+  }
+  return look;
+}
+
+void TextColours::Follow(const Frame& frame, bool cursorOn) {
+  for (int row = 0; row < kTextRows; ++row) {
+    const RowLook look = LookOf(frame, cursorOn, row);
+    if (coloured_[size_t(row)] == look) continue;
+    ColourRow(look, row);
+    coloured_[size_t(row)] = look;
+  }
+}
+
+void TextColours::ColourRow(const RowLook& look, int row) {
+  for (int glyphLine = 0; glyphLine < kGlyphLines; ++glyphLine) {
+    const bool cursorOnLine = glyphLine >= look.cursorLines.first && glyphLine <= look.cursorLines.last;
+    uint8_t* line = &(*dots_)[size_t((row * kGlyphLines + glyphLine) * kPictureWidth)];
+    for (int col = 0; col < kTextColumns; ++col) {
+      const uint8_t c = look.cells[size_t(col * 2)];
+      const uint8_t attr = look.cells[size_t(col * 2 + 1)];
+      const uint8_t background = look.blinkEnabled ? (attr >> 4) & 7 : attr >> 4;
+      const uint8_t foreground = attr & 0x0F;
+      // In the off phase a blinking cell draws its glyph in the background colour.
+      const bool hidden = look.blinkEnabled && (attr & 0x80) && !look.blinkOn;
+      uint16_t dots = hidden ? 0 : GlyphDots(c, glyphLine);
+      if (cursorOnLine && col == look.cursorCol) dots = 0x1FF;
+      uint8_t* out = line + col * kCellDots;
+      for (int dot = 0; dot < kCellDots; ++dot) out[dot] = (dots >> (8 - dot)) & 1 ? foreground : background;
+    }
+  }
+}
+
 // Each scan line is coloured in spans: a DAC write takes effect at the dot
 // the beam had reached, so the colours change within the line from there.
-void DrawPicture(const Frame& frame, bool cursorOn, Picture& picture, int firstLine, int endLine) {
+void DrawPicture(const Frame& frame, const TextColours& colours, Picture& picture, int firstLine, int endLine) {
   ShownColours shown;
   for (size_t i = 0; i < 256; ++i) shown.dac[i] = Rgb8Of(frame.dacAtStart[i]);
   shown.Follow(frame.attributePalette);
@@ -88,16 +106,15 @@ void DrawPicture(const Frame& frame, bool cursorOn, Picture& picture, int firstL
     ++write;
   };
 
-  LineColours line;
   for (int y = std::max(firstLine, 0); y < std::min(endLine, kPictureHeight); ++y) {
-    ColourCellsOfLine(frame, cursorOn, y, line);
+    const uint8_t* line = colours.Line(y);
     uint32_t* out = &picture[size_t(y * kPictureWidth)];
     int x = 0;
     for (;;) {
       while (write != writesEnd && write->line < y) apply();
       const bool splits = write != writesEnd && write->line == y && write->dot < kPictureWidth;
       const int spanEnd = splits ? std::max(x, int(write->dot)) : kPictureWidth;
-      for (; x < spanEnd; ++x) out[x] = shown.attribute[line[size_t(x)]];
+      for (; x < spanEnd; ++x) out[x] = shown.attribute[line[x]];
       if (!splits) break;
       apply();
     }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/hosts/headless/headless_host.h"
 #include "platform/machine/machine.h"
@@ -27,8 +29,15 @@ class PictureTest : public ::testing::Test {
     frame_.cells[size_t((row * kTextColumns + col) * 2)] = c;
     frame_.cells[size_t((row * kTextColumns + col) * 2 + 1)] = attr;
   }
+  // Draws with the colours kept from the draws before, and checks that
+  // they give the picture that colours taken afresh give.
   const Picture& Draw(bool cursorOn = true) {
-    DrawPicture(frame_, cursorOn, *picture_);
+    colours_.Follow(frame_, cursorOn);
+    DrawPicture(frame_, colours_, *picture_);
+    TextColours fresh;
+    fresh.Follow(frame_, cursorOn);
+    DrawPicture(frame_, fresh, *fresh_);
+    EXPECT_TRUE(*picture_ == *fresh_) << "the kept colours are out of date";
     return *picture_;
   }
   uint32_t Dot(int x, int y) const { return (*picture_)[size_t(y * kPictureWidth + x)]; }
@@ -42,7 +51,9 @@ class PictureTest : public ::testing::Test {
 
   HeadlessHost host_;
   Frame frame_;
+  TextColours colours_;
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+  std::unique_ptr<Picture> fresh_ = std::make_unique<Picture>();
 };
 
 TEST_F(PictureTest, LetterShowsTheFontGlyphWithBackgroundInTheNinthDot) {
@@ -133,6 +144,36 @@ TEST_F(PictureTest, CursorCoversTheScanLinesOfItsShapeInTheForeground) {
     EXPECT_EQ(CellDot(41, 12, 15, 0), kBlack);
     Draw(false);  // the off phase of the cursor blink
     EXPECT_EQ(CellDot(40, 12, 15, 0), kBlue);
+  }
+}
+
+// The kept colours follow every change of the text, one after another, in
+// either phase of the cursor (Draw compares them with colours taken afresh).
+TEST_F(PictureTest, KeptTextColoursFollowEveryChangeOfTheText) {
+  Put(40, 12, 'A', 0x9E);  // blinking yellow on blue
+  frame_.cursorCol = 40;
+  frame_.cursorRow = 12;
+  frame_.cursorStart = 6;
+  frame_.cursorEnd = 7;
+  const std::vector<std::function<void()>> changes = {
+      [&] { Put(40, 12, 'B', 0x9E); },
+      [&] { frame_.blinkOn = false; },
+      [&] { frame_.blinkEnabled = false; },
+      [&] { frame_.cursorRow = 13; },
+      [&] { frame_.cursorCol = 41; },
+      [&] { frame_.cursorStart = 0; },
+      [&] { frame_.cursorStart = 0x20; },
+      [&] { frame_.cursorStart = 6; frame_.cursorRow = 24; },
+      [&] { Put(79, 24, 0xC4, 0x70); },
+      [&] { frame_.dacWrites = {{10, 20, 7, Rgb6{0, 0x3F, 0}}}; },
+      [&] { Put(0, 0, 'C', 0x07); },
+  };
+  Draw();
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    changes[i]();
+    Draw();
+    Draw(false);
   }
 }
 

@@ -7,8 +7,10 @@
 
 #include "platform/hosts/end_by_signal.h"
 #include "platform/hosts/host_clock.h"
-#include "platform/hosts/picture/sharp_scale.h"
 #include "platform/hosts/window/picture_area.h"
+#include "platform/hosts/window/scaling_choice.h"
+#include "platform/hosts/window/surface_view.h"
+#include "platform/hosts/window/texture_view.h"
 #include "platform/hosts/window/x11_display.h"
 
 namespace {
@@ -52,13 +54,22 @@ bool WindowHost::Open(std::string& error) {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, kShownPicture.width, kShownPicture.height};
   const Extent size = WindowSizeFor({usable.w, usable.h});
-  window_ = SDL_CreateWindow("bcv-app", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                             size.height, SDL_WINDOW_RESIZABLE);
-  if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
+  // Hidden until its view is open and its title tells which.
+  Scaling scaling = ChooseScaling();
+  window_ = SDL_CreateWindow(WindowTitle(scaling), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (window_ != nullptr && scaling == Scaling::Gpu) view_ = TextureView::Open(window_);
+  if (window_ != nullptr && !view_) {
+    scaling = Scaling::Cpu;
+    view_ = SurfaceView::Open(window_);
+  }
+  if (!view_) {
     error = SDL_GetError();
     Close();
     return false;
   }
+  SDL_SetWindowTitle(window_, WindowTitle(scaling));
+  SDL_ShowWindow(window_);
   FollowDisplayRate();
   SDL_StartTextInput();
   return true;
@@ -66,6 +77,7 @@ bool WindowHost::Open(std::string& error) {
 
 void WindowHost::Close() {
   speaker_.reset();
+  view_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
   SDL_Quit();
@@ -119,6 +131,9 @@ void WindowHost::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) HangUp();
       if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) FollowDisplayRate();
+      windowChanged_ = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:  // the enlarged picture of the GPU's path is lost
       windowChanged_ = true;
       break;
     case SDL_KEYDOWN:
@@ -215,8 +230,8 @@ void WindowHost::FollowDisplayRate() {
 }
 
 // Shows the picture when it or the window changed, at most once a refresh
-// of the display (the latest frame wins). Only the scan lines whose dots
-// changed are scaled and sent to the window.
+// of the display (the latest frame wins), telling the view the scan lines
+// whose dots changed.
 void WindowHost::Show() {
   const int64_t now = NowUs();
   if (!screen_.Changed(now) && !windowChanged_) return;
@@ -225,40 +240,5 @@ void WindowHost::Show() {
   const LineSpan lines = screen_.Draw(now);
   const bool whole = windowChanged_;
   windowChanged_ = false;
-  if (whole || !lines.empty()) Compose(lines, whole);
-}
-
-// The picture at 4:3 in the window's surface, scaled sharp, with black bars;
-// only the rows that show the scan lines are scaled and sent, unless the
-// whole window is to be drawn again.
-void WindowHost::Compose(LineSpan lines, bool whole) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;
-  const Area area = PictureAreaIn({surface->w, surface->h});
-  if (whole) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    lines = {0, kPictureHeight};
-  }
-  const RowSpan rows = area.width > 0 && area.height > 0
-                           ? RowsShowing(kPictureHeight, area.height, lines.firstLine, lines.endLine)
-                           : RowSpan{};
-  const int height = rows.endRow - rows.firstRow;
-  if (height > 0) {
-    scaled_.resize(size_t(area.width) * size_t(height));
-    ScaleSharp(screen_.picture().data(), kPictureWidth, kPictureHeight, area.width, area.height,
-               scaled_.data(), area.width, rows.firstRow, rows.endRow);
-    if (SDL_LockSurface(surface) == 0) {
-      auto* at = static_cast<uint8_t*>(surface->pixels) + (area.y + rows.firstRow) * surface->pitch +
-                 area.x * surface->format->BytesPerPixel;
-      SDL_ConvertPixels(area.width, height, SDL_PIXELFORMAT_RGB888, scaled_.data(),
-                        area.width * int(sizeof(uint32_t)), surface->format->format, at, surface->pitch);
-      SDL_UnlockSurface(surface);
-    }
-  }
-  if (whole) {
-    SDL_UpdateWindowSurface(window_);
-  } else if (height > 0) {
-    const SDL_Rect changed{area.x, area.y + rows.firstRow, area.width, height};
-    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
-  }
+  if (whole || !lines.empty()) view_->Show(screen_.picture(), lines, whole);
 }

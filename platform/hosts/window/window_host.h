@@ -10,10 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/hosts/picture/picture_screen.h"
 #include "platform/hosts/window/pc_speaker.h"
+#include "platform/hosts/window/picture_view.h"
 #include "platform/hosts/window/window_keyboard.h"
 #include "platform/machine/host.h"
 
@@ -46,12 +46,11 @@ class WindowHost : public Host {
   int64_t NextShowUs(int64_t nowUs) const;
   void FollowDisplayRate();
   void Show();
-  void Compose(LineSpan lines, bool whole);
   void Close();
 
   SDL_Window* window_ = nullptr;
+  std::unique_ptr<PictureView> view_;
   std::optional<SDL_Rect> coveredFrom_;  // where the window was before it covered its display
-  std::vector<uint32_t> scaled_;         // changed rows of the picture at the size shown
   std::unique_ptr<PcSpeaker> speaker_;
 
   PictureScreen screen_;

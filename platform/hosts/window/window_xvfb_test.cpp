@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "platform/hosts/picture/sharp_scale.h"
-#include "tests/support/close_window.h"
 #include "platform/hosts/picture/vga_picture.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
+#include "tests/support/close_window.h"
 #include "toolkit/settings.h"
 #include "vga_font_glyphs.h"
 
@@ -86,12 +86,19 @@ class WindowOnXvfb : public ::testing::Test {
     StartWindowManager();
     if (IsSkipped() || HasFatalFailure()) return;
     StartProgram();
-    window_ = Output("xdotool search --sync --onlyvisible --name '^bcv-app$' 2>/dev/null | head -1");
-    while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+    int status = 0;
+    bool ended = false;
+    // Under load a search with --sync was seen to end at once with nothing
+    // found, so the search is tried again until the window shows.
+    for (auto start = std::chrono::steady_clock::now(); window_.empty() && !ended;) {
+      window_ = Output("xdotool search --onlyvisible --name '^bcv-app' 2>/dev/null | head -1");
+      while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+      ended = waitpid(program_, &status, WNOHANG) == program_;
+      if (std::chrono::steady_clock::now() - start > 30s) break;
+      if (window_.empty()) std::this_thread::sleep_for(50ms);
+    }
+    if (ended) program_ = -1;
     if (window_.empty()) {
-      int status = 0;
-      const bool ended = waitpid(program_, &status, WNOHANG) == program_;
-      if (ended) program_ = -1;
       std::ifstream errors(work_ / "stderr.txt");
       FAIL() << "no window; the program " << (ended ? "ended with status " + std::to_string(status) : "runs")
              << ", standard error: " << std::string(std::istreambuf_iterator<char>(errors), {});
@@ -137,6 +144,9 @@ class WindowOnXvfb : public ::testing::Test {
 
   // A bare X server by default.
   virtual void StartWindowManager() {}
+  // The scaling asked for (BCV_WINDOW_SCALING); the window's own choice by
+  // default.
+  virtual const char* Scaling() const { return nullptr; }
 
   void StartProgram() {
     program_ = fork();
@@ -147,6 +157,11 @@ class WindowOnXvfb : public ::testing::Test {
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
       dup2(errors, STDERR_FILENO);
+      if (Scaling() != nullptr) {
+        setenv("BCV_WINDOW_SCALING", Scaling(), 1);
+      } else {
+        unsetenv("BCV_WINDOW_SCALING");
+      }
       execl(BCV_APP_BINARY, BCV_APP_BINARY, "--window", "0", nullptr);
       _exit(127);
     }
@@ -154,6 +169,12 @@ class WindowOnXvfb : public ::testing::Test {
 
   void Xdotool(const std::string& arguments) {
     ASSERT_EQ(std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()), 0) << arguments;
+  }
+
+  std::string WindowName() {
+    std::string name = Output("xdotool getwindowname " + window_ + " 2>/dev/null");
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
   }
 
   std::optional<Capture> CaptureWindow() {
@@ -175,8 +196,15 @@ class WindowOnXvfb : public ::testing::Test {
 
   void CloseWindow() { ASSERT_TRUE(AskWindowToClose(std::stoul(window_))); }
 
+  // The bands change colour within a scan line and stand still at speed 0.
+  void ExpectBandsWithinAScanLine();
+  // Every cell of the title screen shows in the VGA font.
+  void ExpectTitleInTheVgaFont();
   // F11 and Alt-Enter switch the whole title to the display's size and back.
   void ExpectFullScreenOnAndOff();
+  // Every dot of the window, the mixed ones too, is the title's picture
+  // scaled sharp, to `tolerance` in each channel, at 720x540 and full screen.
+  void ExpectTheTitleScaledSharp(int tolerance);
 
   // Passes the title and answers the first two questions: Zebra, Ann.
   void AnswerTheFirstTwoQuestions();
@@ -202,6 +230,15 @@ std::vector<int> ExactPositions(int from, int to) {
   return positions;
 }
 
+// Whether the font lights dot `dot` of scan line `line` of glyph c (the
+// ninth dot repeats the eighth for line graphics alone); with underline, the
+// cursor on its two bottom lines.
+bool GlyphDotLit(uint8_t c, int line, int dot, bool underline) {
+  const uint8_t bits = kVgaFontGlyphs[size_t(c) * kGlyphLines + size_t(line)];
+  return (underline && line >= 14) ||
+         (dot < 8 ? (bits >> (7 - dot)) & 1 : (c >= 0xC0 && c <= 0xDF && (bits & 1)));
+}
+
 // Whether the cell shows glyph c in foreground on background, dot by dot,
 // wherever a dot of the capture (the whole picture at any size) shows one
 // dot of the picture unmixed; with underline, the cursor on its two bottom
@@ -213,13 +250,10 @@ bool ShowsGlyph(const Capture& capture, int col, int row, uint8_t c, uint32_t fo
   for (int line = 0; line < kGlyphLines; ++line) {
     const int y = rows[size_t(row * kGlyphLines + line)];
     if (y < 0) continue;
-    const uint8_t bits = kVgaFontGlyphs[size_t(c) * kGlyphLines + size_t(line)];
     for (int dot = 0; dot < kCellDots; ++dot) {
       const int x = columns[size_t(col * kCellDots + dot)];
       if (x < 0) continue;
-      const bool lit = (underline && line >= 14) ||
-                       (dot < 8 ? (bits >> (7 - dot)) & 1 : (c >= 0xC0 && c <= 0xDF && (bits & 1)));
-      if (capture.At(x, y) != (lit ? foreground : background)) return false;
+      if (capture.At(x, y) != (GlyphDotLit(c, line, dot, underline) ? foreground : background)) return false;
     }
   }
   return true;
@@ -237,23 +271,81 @@ struct Mismatch {
   int col = -1, row = -1;
 };
 
+// A cell of the title as a capture shows it: its glyph and colours, and
+// whether the capture shows it in its blink's off phase, or with the cursor
+// (which blinks in the top left cell).
+struct ShownCell {
+  uint8_t c = 0;
+  uint32_t foreground = 0, background = 0;
+  bool hidden = false, cursorOn = false;
+};
+ShownCell CellAsShown(const Capture& capture, const std::array<uint8_t, kPageBytes>& title, int col,
+                      int row) {
+  ShownCell cell;
+  cell.c = title[size_t((row * kTextColumns + col) * 2)];
+  const uint8_t attr = title[size_t((row * kTextColumns + col) * 2 + 1)];
+  cell.foreground = TextColour(attr & 0x0F);
+  cell.background = TextColour((attr >> 4) & 7);
+  cell.hidden = (attr & 0x80) && ShowsGlyph(capture, col, row, ' ', cell.background, cell.background);
+  cell.cursorOn =
+      row == 0 && col == 0 && ShowsGlyph(capture, col, row, cell.c, cell.foreground, cell.background, true);
+  return cell;
+}
+
 // The first cell of the title screen that the capture does not show as the
-// font draws it, or none. The cursor blinks in the top left cell.
+// font draws it, or none.
 std::optional<Mismatch> TitleMismatch(const Capture& capture, const std::array<uint8_t, kPageBytes>& title) {
   for (int row = 0; row < kTextRows; ++row) {
     for (int col = 0; col < kTextColumns; ++col) {
-      const uint8_t c = title[size_t((row * kTextColumns + col) * 2)];
-      const uint8_t attr = title[size_t((row * kTextColumns + col) * 2 + 1)];
-      const uint32_t foreground = TextColour(attr & 0x0F), background = TextColour((attr >> 4) & 7);
-      const bool blinkOff = (attr & 0x80) && ShowsGlyph(capture, col, row, ' ', background, background);
-      const bool cursorOn =
-          row == 0 && col == 0 && ShowsGlyph(capture, col, row, c, foreground, background, true);
-      if (!blinkOff && !cursorOn && !ShowsGlyph(capture, col, row, c, foreground, background)) {
+      const ShownCell cell = CellAsShown(capture, title, col, row);
+      if (!cell.hidden && !cell.cursorOn &&
+          !ShowsGlyph(capture, col, row, cell.c, cell.foreground, cell.background))
         return Mismatch{col, row};
-      }
     }
   }
   return std::nullopt;
+}
+
+// The title as the VGA draws it, 720x400 dots, scaled sharp to the
+// capture's size: each blinking cell, and the cursor's, in the phase the
+// capture shows it.
+std::vector<uint32_t> TitleScaledSharp(const Capture& capture, const std::array<uint8_t, kPageBytes>& title) {
+  std::vector<uint32_t> picture(size_t(kPictureWidth * kPictureHeight));
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextColumns; ++col) {
+      const ShownCell cell = CellAsShown(capture, title, col, row);
+      for (int line = 0; line < kGlyphLines; ++line) {
+        for (int dot = 0; dot < kCellDots; ++dot) {
+          const bool lit = !cell.hidden && GlyphDotLit(cell.c, line, dot, cell.cursorOn);
+          picture[size_t((row * kGlyphLines + line) * kPictureWidth + col * kCellDots + dot)] =
+              lit ? cell.foreground : cell.background;
+        }
+      }
+    }
+  }
+  std::vector<uint32_t> scaled(size_t(capture.width * capture.height));
+  ScaleSharp(picture.data(), kPictureWidth, kPictureHeight, capture.width, capture.height, scaled.data(),
+             capture.width);
+  return scaled;
+}
+
+// The largest difference of one channel of one dot between the capture and
+// the dots expected, and where.
+struct Difference {
+  int most = 0, x = 0, y = 0;
+};
+Difference DifferenceFrom(const Capture& capture, const std::vector<uint32_t>& expected) {
+  Difference difference;
+  for (int y = 0; y < capture.height; ++y) {
+    for (int x = 0; x < capture.width; ++x) {
+      const uint32_t shown = capture.At(x, y), wanted = expected[size_t(y * capture.width + x)];
+      for (int shift : {0, 8, 16}) {
+        const int apart = std::abs(int((shown >> shift) & 0xFF) - int((wanted >> shift) & 0xFF));
+        if (apart > difference.most) difference = {apart, x, y};
+      }
+    }
+  }
+  return difference;
 }
 
 std::array<uint8_t, kPageBytes> TitlePage() {
@@ -278,25 +370,45 @@ size_t MostColoursInARow(const Capture& capture) {
   return most;
 }
 
+struct Dot {
+  int x = 0, y = 0;
+};
+
+// The first dot that differs between two captures of one size, but for the
+// cursor's cell (top left, it blinks); none where all agree.
+std::optional<Dot> MovedDot(const Capture& first, const Capture& second) {
+  const int cursorCellRows = (kGlyphLines * first.height + kPictureHeight - 1) / kPictureHeight;
+  for (int y = 0; y < first.height; ++y) {
+    for (int x = y < cursorCellRows ? kCellDots : 0; x < first.width; ++x) {
+      if (first.At(x, y) != second.At(x, y)) return Dot{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
 // The bands change colour within a scan line, and at bar speed 0 they stand
-// still: two captures 150 ms apart differ at most in the cursor's cell (top
-// left, it blinks).
-TEST_F(WindowOnXvfb, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) {
+// still: once the intro has drawn them (two captures in a row agree), a
+// capture 150 ms later differs at most in the cursor's cell.
+void WindowOnXvfb::ExpectBandsWithinAScanLine() {
   constexpr size_t kSeveral = 6;
-  const std::optional<Capture> first =
-      CaptureUntil([](const Capture& shot) { return MostColoursInARow(shot) >= kSeveral; });
-  ASSERT_TRUE(first) << "no row shows " << kSeveral << " colours";
+  std::optional<Capture> previous;
+  const std::optional<Capture> first = CaptureUntil([&](const Capture& shot) {
+    const bool drawn = MostColoursInARow(shot) >= kSeveral && previous && previous->width == shot.width &&
+                       previous->height == shot.height && !MovedDot(*previous, shot);
+    previous = shot;
+    return drawn;
+  });
+  ASSERT_TRUE(first) << "no two captures in a row agree and show " << kSeveral << " colours in a row";
   std::this_thread::sleep_for(150ms);
   const std::optional<Capture> second = CaptureWindow();
   ASSERT_TRUE(second && second->width == first->width && second->height == first->height);
-  const int cursorCellRows = (kGlyphLines * first->height + kPictureHeight - 1) / kPictureHeight;
-  for (int y = 0; y < first->height; ++y) {
-    for (int x = y < cursorCellRows ? kCellDots : 0; x < first->width; ++x)
-      ASSERT_EQ(first->At(x, y), second->At(x, y)) << "dot " << x << "," << y << " moved";
-  }
+  const std::optional<Dot> moved = MovedDot(*first, *second);
+  EXPECT_FALSE(moved) << "dot " << moved->x << "," << moved->y << " moved";
 }
 
-TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) {
+TEST_F(WindowOnXvfb, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) { ExpectBandsWithinAScanLine(); }
+
+void WindowOnXvfb::ExpectTitleInTheVgaFont() {
   const std::array<uint8_t, kPageBytes> title = TitlePage();
   // Shift ends the bands and types nothing.
   const std::optional<Capture> capture = CaptureUntil(
@@ -310,6 +422,28 @@ TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) {
   EXPECT_EQ(capture->width, 720);
   EXPECT_EQ(capture->height, 540);
 }
+
+TEST_F(WindowOnXvfb, TitleScreenShowsEveryCellInTheVgaFont) { ExpectTitleInTheVgaFont(); }
+
+// A virtual display has no GPU: its GL rasterises in software, so the CPU
+// scales, and the window's title says so.
+TEST_F(WindowOnXvfb, CpuScalesWhereTheRendererIsSoftware) {
+  EXPECT_EQ(WindowName(), "bcv-app (CPU scaling)");
+}
+
+// The GPU's path, asked for on the virtual display (its software GL stands
+// in for a GPU): the same picture, dot by dot, at every size.
+class WindowScaledByTheGpu : public WindowOnXvfb {
+ protected:
+  const char* Scaling() const override { return "gpu"; }
+};
+
+TEST_F(WindowScaledByTheGpu, BandsChangeWithinAScanLineAndStandStillAtSpeedZero) {
+  EXPECT_EQ(WindowName(), "bcv-app (GPU scaling)");
+  ExpectBandsWithinAScanLine();
+}
+
+TEST_F(WindowScaledByTheGpu, TitleScreenShowsEveryCellInTheVgaFont) { ExpectTitleInTheVgaFont(); }
 
 void WindowOnXvfb::ExpectFullScreenOnAndOff() {
   const std::array<uint8_t, kPageBytes> title = TitlePage();
@@ -330,6 +464,29 @@ void WindowOnXvfb::ExpectFullScreenOnAndOff() {
         << step.key << " does not show the whole title at " << step.width << "x" << step.height;
   }
 }
+
+void WindowOnXvfb::ExpectTheTitleScaledSharp(int tolerance) {
+  const std::array<uint8_t, kPageBytes> title = TitlePage();
+  struct Step {
+    const char* key;
+    int width, height;
+  };
+  for (const Step& step : {Step{"shift", 720, 540}, Step{"F11", 1024, 768}}) {
+    SCOPED_TRACE(step.key);
+    auto scaledSharp = [&](const Capture& shot) {
+      return shot.width == step.width && shot.height == step.height && !TitleMismatch(shot, title) &&
+             DifferenceFrom(shot, TitleScaledSharp(shot, title)).most <= tolerance;
+    };
+    Xdotool(std::string("key ") + step.key);
+    if (CaptureUntil(scaledSharp, [&] { Xdotool("key shift"); })) continue;
+    const std::optional<Capture> last = CaptureWindow();
+    ASSERT_TRUE(last && last->width == step.width && last->height == step.height) << "not at the size";
+    const Difference difference = DifferenceFrom(*last, TitleScaledSharp(*last, title));
+    FAIL() << "dot " << difference.x << "," << difference.y << " is " << difference.most << " off";
+  }
+}
+
+TEST_F(WindowOnXvfb, EveryDotIsTheTitleScaledSharp) { ExpectTheTitleScaledSharp(0); }
 
 // The window under a window manager that takes windows to full screen.
 class WindowUnderAManager : public WindowOnXvfb {
@@ -357,9 +514,16 @@ class WindowUnderAManager : public WindowOnXvfb {
 // On a bare X server (no window manager, as here) full screen is the window
 // covering the display; asked of SDL alone, the window kept its size while
 // the picture took the display's: cropped, and pressing again did not undo it.
-TEST_F(WindowOnXvfb, FullScreenOnAndOffShowTheWholePictureWithoutAWindowManager) { ExpectFullScreenOnAndOff(); }
+TEST_F(WindowOnXvfb, FullScreenOnAndOffShowTheWholePictureWithoutAWindowManager) {
+  ExpectFullScreenOnAndOff();
+}
 
 TEST_F(WindowUnderAManager, FullScreenOnAndOffShowTheWholePicture) { ExpectFullScreenOnAndOff(); }
+
+TEST_F(WindowScaledByTheGpu, FullScreenOnAndOffShowTheWholePicture) { ExpectFullScreenOnAndOff(); }
+
+// The GPU mixes dots with weights of its own precision.
+TEST_F(WindowScaledByTheGpu, EveryDotIsTheTitleScaledSharp) { ExpectTheTitleScaledSharp(2); }
 
 void WindowOnXvfb::AnswerTheFirstTwoQuestions() {
   const std::array<uint8_t, kPageBytes> title = TitlePage();
@@ -423,7 +587,8 @@ TEST_F(WindowOnXvfb, HeldAltShowsItsHintAndClosingKeepsTheAnswers) {
 // invalid bar speed.
 TEST_F(WindowOnXvfb, LostDisplayEndsAsAHangUpAndKeepsTheAnswers) {
   AnswerTheFirstTwoQuestions();
-  for (auto start = std::chrono::steady_clock::now(); Answers().find("First Name: Ann\r\n") == std::string::npos;) {
+  for (auto start = std::chrono::steady_clock::now();
+       Answers().find("First Name: Ann\r\n") == std::string::npos;) {
     ASSERT_LT(std::chrono::steady_clock::now() - start, 20s) << "the answers were not written: " << Answers();
     std::this_thread::sleep_for(50ms);
   }
