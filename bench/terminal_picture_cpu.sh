@@ -10,19 +10,13 @@
 set -uo pipefail
 bin=$(realpath "${1:-build/release/bcv-app}")
 shots=${2:-}
-for program in Xvfb import convert; do
-  command -v "$program" > /dev/null || { echo "needs $program"; exit 77; }
-done
+. "$(dirname "$(realpath "$0")")/virtual_display.sh"
+needs Xvfb import convert
 work=$(mktemp -d)
-exec {displayfd}<> "$work/display"
-Xvfb -displayfd "$displayfd" -screen 0 1280x800x24 -nolisten tcp 2> /dev/null &
-server=$!
+server=
 compositor=
 trap 'kill $compositor $server 2> /dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null || echo 0; }
+start_display "$work" 1280x800
 written() { awk '/^wchar/ {print $2}' "/proc/$1/io" 2> /dev/null || echo 0; }
 
 # run NAME MODE TERMINAL-COMMAND...: the program started in the terminal, its
@@ -52,7 +46,7 @@ run() {
       n, a * 100 / per, t * 100 / per, b / 5 / 1024, c }'
   [ -n "$shots" ] && cp "$work/shot.png" "$shots/$name.png"
   kill "$app" $terminal 2> /dev/null
-  wait $terminal 2> /dev/null
+  wait $terminal 2> /dev/null || true  # a terminal killed ends with a code of its own
 }
 
 kitty_cmd=(kitty --config NONE -o font_size=10 -o initial_window_width=100c -o initial_window_height=30c)

@@ -16,24 +16,19 @@ runs=${2:-3}
 here=$(dirname "$(realpath "$0")")
 sizes=(720x540 1440x1080 1920x1440)
 scalers=(normal normal2x normal3x)
-for program in Xvfb xdotool; do
-  command -v "$program" > /dev/null || { echo "needs $program"; exit 77; }
-done
+. "$here/virtual_display.sh"
+needs Xvfb xdotool
 work=$(mktemp -d)
 app=
-exec {displayfd}<> "$work/display"
-Xvfb -displayfd "$displayfd" -screen 0 1920x1440x24 -nolisten tcp 2> /dev/null &
-server=$!
+server=
 trap 'kill $app $server 2> /dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -1 "$work/display")
+start_display "$work" 1920x1440
 dosbox=
 if command -v dosbox > /dev/null && command -v nasm > /dev/null &&
   nasm -f bin -o "$work/BANDS.COM" "$here/window_bands_dos.asm"; then
   dosbox=yes
 fi
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Percent of one core over $1 seconds: the program's and the X server's.
 share() {
   local app0 server0 app1 server1 per=$(( $1 * $(getconf CLK_TCK) ))
