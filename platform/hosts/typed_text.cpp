@@ -77,13 +77,16 @@ KeyEvent TypedPressOf(const TextKey& key, uint8_t heldFlags) {
   return event;
 }
 
-std::vector<KeyEvent> PastedKeys(const std::vector<TextKey>& keys) {
+std::vector<KeyEvent> PastedKeys(const std::vector<TextKey>& keys, std::optional<uint8_t> lockFlags) {
   std::vector<KeyEvent> events;
   events.reserve(keys.size() * 2);
   for (const TextKey& key : keys) {
-    const KeyEvent press = PressOf(key, 0);
+    KeyEvent press = PressOf(key, 0);
+    press.lockFlags = lockFlags;
+    KeyEvent release = ReleaseOf(press.scan, 0);
+    release.lockFlags = lockFlags;
     events.push_back(press);
-    events.push_back(ReleaseOf(press.scan, 0));
+    events.push_back(release);
   }
   return events;
 }

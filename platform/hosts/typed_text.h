@@ -59,5 +59,6 @@ KeyEvent PressOf(const TextKey& key, uint8_t shiftFlags);
 // Alt, and the flag byte tells them held.
 KeyEvent TypedPressOf(const TextKey& key, uint8_t heldFlags);
 
-// The keys of a paste as events: each one's press and release, no modifier held.
-std::vector<KeyEvent> PastedKeys(const std::vector<TextKey>& keys);
+// The keys of a paste as events: each one's press and release, no modifier
+// held; the locks as given, where the host tells them.
+std::vector<KeyEvent> PastedKeys(const std::vector<TextKey>& keys, std::optional<uint8_t> lockFlags = std::nullopt);

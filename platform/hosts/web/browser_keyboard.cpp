@@ -67,9 +67,7 @@ void BrowserKeyboard::Paste(std::u16string_view text, uint8_t modifiers) {
   TypedText paste;
   paste.FeedUtf16(text);
   paste.End();
-  std::vector<KeyEvent> keys = PastedKeys(paste.Take());
-  for (KeyEvent& key : keys) key.lockFlags = LockFlags(modifiers);
-  events_.PushPaste(keys);
+  events_.PushPaste(PastedKeys(paste.Take(), LockFlags(modifiers)));
 }
 
 void BrowserKeyboard::Hold(std::string_view code, bool down) {

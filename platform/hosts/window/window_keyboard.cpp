@@ -58,9 +58,7 @@ void WindowKeyboard::Paste(std::string_view utf8, SDL_Keymod mods) {
   TypedText paste;
   paste.FeedUtf8(utf8);
   paste.End();
-  std::vector<KeyEvent> keys = PastedKeys(paste.Take());
-  for (KeyEvent& key : keys) key.lockFlags = LockFlagsOf(mods);
-  events_.PushPaste(keys);
+  events_.PushPaste(PastedKeys(paste.Take(), LockFlagsOf(mods)));
 }
 
 // A held release whose character never came (a dead key's) goes out when
