@@ -1,9 +1,8 @@
 #include "platform/hosts/door/page_fit.h"
 
-#include <algorithm>
 #include <vector>
 
-#include "platform/hosts/ansi/cursor_position.h"
+#include "platform/hosts/ansi/centred_lines.h"
 #include "platform/machine/frame.h"
 
 bool PageFits(WindowSize size) { return size.columns >= kTextColumns && size.rows >= kTextRows; }
@@ -21,13 +20,5 @@ std::string PageFitNotice(WindowSize size, std::string_view then) {
       "",
       std::string(then),
   };
-  std::string bytes = "\x1b[0m\x1b[2J";
-  const int shown = std::min(int(lines.size()), size.rows);
-  const int top = (size.rows - shown) / 2;
-  for (int i = 0; i < shown; ++i) {
-    const std::string line = lines[size_t(i)].substr(0, size_t(size.columns));
-    if (line.empty()) continue;
-    bytes += CursorTo((size.columns - int(line.size())) / 2, top + i) + line;
-  }
-  return bytes;
+  return "\x1b[0m\x1b[2J" + CentredLines(lines, size.columns, size.rows);
 }

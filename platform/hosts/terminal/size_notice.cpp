@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/hosts/ansi/cursor_position.h"
+#include "platform/hosts/ansi/centred_lines.h"
 #include "platform/machine/frame.h"
 
 namespace {
@@ -52,13 +52,5 @@ std::vector<std::string> WrapAtWords(std::string_view text, int width) {
 }
 
 std::string SizeNoticeBytes(int cols, int rows) {
-  std::vector<std::string> lines = WrapAtWords(SizeNoticeText(cols, rows), cols);
-  if (lines.size() > size_t(std::max(rows, 0))) lines.resize(size_t(std::max(rows, 0)));
-  std::string bytes = "\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-  const int top = (rows - int(lines.size())) / 2;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    bytes += CursorTo((cols - int(lines[i].size())) / 2, top + int(i));
-    bytes += lines[i];
-  }
-  return bytes;
+  return "\x1b[0m\x1b[H\x1b[2J\x1b[?25l" + CentredLines(WrapAtWords(SizeNoticeText(cols, rows), cols), cols, rows);
 }
