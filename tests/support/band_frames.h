@@ -1,6 +1,7 @@
 // The frames the colour bands showed on a recording host, run at a speed
-// until a key at 1 s: the frames drawn while the bands ran (the timer's
-// interrupt masked alone), each whole.
+// until a key at keyUs: the frames drawn while the bands ran (the timer's
+// interrupt masked alone), each whole; behind them the page drawPage draws
+// after the boot (none: a blank page).
 #pragma once
 
 #include <vector>
@@ -10,10 +11,12 @@
 #include "platform/machine/machine.h"
 #include "tests/support/screen_at_waits.h"
 
-inline std::vector<Frame> BandFrames(ScreenRecordingHost& host, int speed) {
+inline std::vector<Frame> BandFrames(ScreenRecordingHost& host, int speed, void (*drawPage)() = nullptr,
+                                     int64_t keyUs = 1'000'000) {
   machine.Boot(host);
   generator = GeneratorState{};
-  host.At(1'000'000, PressOfChar('a', 0));
+  if (drawPage != nullptr) drawPage();
+  host.At(keyUs, PressOfChar('a', 0));
   RunRasterBars(static_cast<int16_t>(speed));
   std::vector<Frame> frames;
   for (size_t i = 0; i < host.frames.size(); ++i) {

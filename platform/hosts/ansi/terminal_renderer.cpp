@@ -350,24 +350,31 @@ void TerminalRenderer::RestoreDrawState(int row, const DrawState& state) {
 }
 
 // A row is drawn as its changes come, left to right; where bytes count
-// most and the terminal repeats, also with its most common changed cell painted first and the
-// other cells then drawn a colour at a time, and the shorter is kept:
-// bands behind a logo are then a repeat for each stretch between the
-// logo's cells and a colour change for each kind of edge, not for each
-// edge.
+// most, also a colour at a time, alone and after its most common changed
+// cell was painted first (repeated, or erased to the row's end where the
+// terminal has no repeat), and the shortest is kept: bands behind a logo
+// are then a colour change for each kind of edge, not for each edge, and
+// one repeat or erase for each stretch between the logo's cells.
 void TerminalRenderer::DrawRow(int row) {
-  if (!capabilities_.fewestBytes || !capabilities_.repeat) return DrawChanges(row);
+  if (!capabilities_.fewestBytes) return DrawChanges(row);
   const DrawState start = SaveDrawState(row);
   DrawChanges(row);
-  const std::string asTheyCome = out_.substr(start.bytes);
-  const DrawState drawn = SaveDrawState(row);
+  std::string shortest = out_.substr(start.bytes);
+  DrawState shortestState = SaveDrawState(row);
+  auto tryByColours = [&](bool paintFirst) {
+    RestoreDrawState(row, start);
+    if (paintFirst && capabilities_.repeat) PaintCommonCell(row);
+    if (paintFirst && !capabilities_.repeat) EraseCommonCell(row);
+    DrawByColours(row);
+    if (out_.size() - start.bytes >= shortest.size()) return;
+    shortest = out_.substr(start.bytes);
+    shortestState = SaveDrawState(row);
+  };
+  tryByColours(false);
+  tryByColours(true);
   RestoreDrawState(row, start);
-  PaintCommonCell(row);
-  DrawByColours(row);
-  if (out_.size() - start.bytes <= asTheyCome.size()) return;
-  RestoreDrawState(row, start);
-  out_ += asTheyCome;
-  RestoreDrawState(row, drawn);
+  out_ += shortest;
+  RestoreDrawState(row, shortestState);
 }
 
 // The changed cells of the row, those of one set of colours after another.
@@ -400,10 +407,8 @@ void TerminalRenderer::DrawChanges(int row) {
   }
 }
 
-// The changed cell the row has most of, painted over each stretch of
-// changed cells from the first to the last it holds (what else lies
-// between is drawn over it next).
-void TerminalRenderer::PaintCommonCell(int row) {
+// The changed cell the row has most of, and how many of it.
+std::pair<TerminalRenderer::Cell, int> TerminalRenderer::CommonChange(int row) const {
   const Cell* next = &next_[row * kTextColumns];
   const Cell* shown = &shown_[row * kTextColumns];
   std::array<bool, kTextColumns> changed{};
@@ -415,11 +420,21 @@ void TerminalRenderer::PaintCommonCell(int row) {
     for (int other = col; other < kTextColumns && changed[col]; ++other) count += changed[other] && next[other] == next[col];
     if (count > most) most = count, common = next[col];
   }
+  return {common, most};
+}
+
+// The changed cell the row has most of, painted over each stretch of
+// changed cells from the first to the last it holds (what else lies
+// between is drawn over it next).
+void TerminalRenderer::PaintCommonCell(int row) {
+  const Cell* next = &next_[row * kTextColumns];
+  const Cell* shown = &shown_[row * kTextColumns];
+  const auto [common, most] = CommonChange(row);
   if (most < 2 || (common.glyph >= 0x80 && !capabilities_.codePage437)) return;
   const int end = AtTerminalsEnd(kTextColumns - 1, row) ? kTextColumns - 1 : kTextColumns;
   for (int col = 0; col < end;) {
     int first = -1, last = -1, stop = col;
-    for (; stop < end && changed[stop]; ++stop) {
+    for (; stop < end && !Shows(shown[stop], next[stop]); ++stop) {
       if (next[stop] != common) continue;
       if (first < 0) first = stop;
       last = stop;
@@ -427,6 +442,25 @@ void TerminalRenderer::PaintCommonCell(int row) {
     if (first >= 0) PaintSpan(first, row, common, last - first + 1);
     col = std::max(stop, col + 1);
   }
+}
+
+// The changed cell the row has most of, where it is a blank, erased from
+// the first cell it changes to the row's end (EL): what else lies there,
+// changed or not, is drawn over it next.
+void TerminalRenderer::EraseCommonCell(int row) {
+  const auto [common, most] = CommonChange(row);
+  if (most < 2 || common.glyph != U' ' || common.fg != kAnyColour || !capabilities_.backgroundErase ||
+      terminalColumns_ > kTextColumns)
+    return;
+  const Cell* next = &next_[row * kTextColumns];
+  const Cell* shown = &shown_[row * kTextColumns];
+  int first = 0;
+  while (Shows(shown[first], next[first]) || next[first] != common) ++first;
+  GoTo(first, row);
+  SetColours(common);
+  out_ += "\x1b[K";
+  std::fill(shown_.begin() + row * kTextColumns + first, shown_.begin() + (row + 1) * kTextColumns,
+            Cell{U' ', kUnknownColour, bgCode_});
 }
 
 // count cells from col painted as cell: written, then repeated.
@@ -452,8 +486,10 @@ int TerminalRenderer::DrawRun(int col, int row) {
     return col + 1;
   }
   // Erasing to the row's end with EL where ECH stops short of the last
-  // column; that writes nothing, so it may reach the bottom right cell too.
-  const bool eraseLine = erasable && !capabilities_.eraseReachesLastColumn && terminalColumns_ <= kTextColumns;
+  // column or is not known; that writes nothing, so it may reach the bottom
+  // right cell too.
+  const bool eraseLine = erasable && (!capabilities_.eraseCharacters || !capabilities_.eraseReachesLastColumn) &&
+                         terminalColumns_ <= kTextColumns;
   int run = int(std::find_if(next + col, next + kTextColumns, [&](const Cell& c) { return c != cell; }) - (next + col));
   auto digits = [](int n) { return n < 10 ? 1 : 2; };
   auto changesAfterRun = [&] {
@@ -464,7 +500,8 @@ int TerminalRenderer::DrawRun(int col, int row) {
   // A repeat into the bottom right cell would scroll a terminal that wraps at once.
   if (!toLineEnd && AtTerminalsEnd(kTextColumns - 1, row)) run = std::max(1, std::min(run, kTextColumns - 1 - col));
 
-  if (erasable && (toLineEnd ? run >= 3 : run > 3 + digits(run)) && (!repeatable || !changesAfterRun())) {
+  const bool erasedShorter = toLineEnd ? run >= 3 : capabilities_.eraseCharacters && run > 3 + digits(run);
+  if (erasable && erasedShorter && (!repeatable || !changesAfterRun())) {
     GoTo(col, row);
     SetColours(cell);
     if (toLineEnd) {

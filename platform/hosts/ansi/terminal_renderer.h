@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/machine/host.h"
 
@@ -36,6 +37,9 @@ struct TerminalCapabilities {
   // Without characterEdits: IRM (CSI 4 h) makes what is written push the
   // row's cells right (VT102).
   bool insertMode = false;
+  // ECH (CSI n X) erases cells where the cursor is (a VT220's; a VT102
+  // erases only to the row's end, EL).
+  bool eraseCharacters = true;
   // ECH erases up to the terminal's last column (CTerm's stops before it).
   bool eraseReachesLastColumn = true;
   // DCH blanks one cell more than it deletes, the last one pulled in (CTerm).
@@ -137,7 +141,9 @@ class TerminalRenderer {
   void DrawRow(int row);
   void DrawChanges(int row);
   void DrawByColours(int row);
+  std::pair<Cell, int> CommonChange(int row) const;
   void PaintCommonCell(int row);
+  void EraseCommonCell(int row);
   void PaintSpan(int col, int row, const Cell& cell, int count);
   int DrawRun(int col, int row);
   void Repeat(int col, int row, int count);

@@ -9,19 +9,21 @@ constexpr int kVt102 = 6, kVt220 = 62;
 TerminalCapabilities CallerCapabilities(const TerminalReplies& replies) {
   const bool cterm = replies.cterm;
   const bool vt220 = !cterm && replies.deviceClass >= kVt220;
+  const bool vt102 = !cterm && replies.deviceClass == kVt102;
   TerminalCapabilities capabilities;
   capabilities.colours = ColourDepth::AnsiBbs;
   capabilities.codePage437 = true;
   capabilities.lastColumnWraps = true;
   capabilities.fewestBytes = true;
   capabilities.repeat = cterm;
-  capabilities.backgroundErase = cterm;
+  capabilities.backgroundErase = cterm || vt102 || vt220;
+  capabilities.eraseCharacters = cterm || vt220;
   capabilities.eraseReachesLastColumn = !cterm;
   capabilities.deleteBlanksOneMore = cterm;
   capabilities.attributesOff = cterm;
   capabilities.iceColours = cterm;
   capabilities.characterEdits = cterm || vt220;
-  capabilities.insertMode = !cterm && replies.deviceClass == kVt102;
+  capabilities.insertMode = vt102;
   capabilities.cursorShapes = vt220;
   return capabilities;
 }

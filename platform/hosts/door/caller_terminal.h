@@ -5,7 +5,11 @@
 // iCE colours and SGR 22 and 25; its ECH stops before the last column and
 // its DCH blanks one cell too many (as SyncTERM 1.10a shows them);
 // a VT102 inserts in insert mode; a VT220 or later inserts cells and sets
-// the cursor's shape.
+// the cursor's shape. Those that answer as a VT102 (PuTTY, the Linux
+// console) or a VT220 or later (xterm and the terminals like it) erase in
+// the background colour set, a VT102 only to a row's end (EL), a VT220
+// also cells in place (ECH); a VT100's answer is also a multiplexer's,
+// whose erases may show the terminal's own background: it gets none.
 #pragma once
 
 #include <string>
