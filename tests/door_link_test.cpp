@@ -230,6 +230,15 @@ TEST_F(DoorLinkTest, ABurstOfKeysLeavesTheLinkRead) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP) << status;
 }
 
+// Keys typed at once on connecting, more than the door keeps while the
+// program takes none (its probe waits for the answers behind them): the
+// answers are still seen in time, and a CTerm caller gets its iCE colours.
+TEST_F(DoorLinkTest, KeysTypedBeforeTheAnswersLeaveTheTerminalKnown) {
+  BbsCaller caller(DoorLink::Telnet, {});
+  caller.Send(std::string(20 << 10, 'a'));
+  EXPECT_TRUE(caller.RunUntil([&] { return caller.wire.find("\x1b[?33h") != std::string::npos; }, 10s));
+}
+
 // Whether the socket carries telnet: the sysop's --socket, else the board
 // the drop file names (Synchronet hands its socket doors the bytes raw).
 // The telnet opening is WILL ECHO, SGA and BINARY, DO NAWS, SGA and BINARY.

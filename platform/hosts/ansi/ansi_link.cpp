@@ -74,10 +74,11 @@ size_t AnsiLink::ReadRoom() {
 // The terminal's input in raw mode reads nothing also when nothing was
 // typed; a poll tells that from the end. End of file, a failing read and
 // an error on the descriptor are a hangup; what came before a hangup is
-// still read.
+// still read. A read takes no more than the room left for keys, or, with
+// none left, a read of keys that are dropped.
 void AnsiLink::ReadInput() {
   char bytes[4096];
-  for (size_t room; (room = ReadRoom()) > 0;) {
+  for (size_t taken = 0; taken < kMostBytesARead;) {
     pollfd fd{in_, POLLIN, 0};
     if (poll(&fd, 1, 0) < 0) {
       if (errno == EINTR) continue;
@@ -85,12 +86,16 @@ void AnsiLink::ReadInput() {
     }
     if (fd.revents & (POLLERR | POLLNVAL)) return Hangup();
     if (!(fd.revents & (POLLIN | POLLHUP))) return;
-    const size_t most = std::min(room, sizeof bytes);
+    const size_t room = ReadRoom();
+    const size_t most = room > 0 ? std::min(room, sizeof bytes) : sizeof bytes;
     const ssize_t n = read(in_, bytes, most);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return Hangup();
+    taken += size_t(n);
     bytesWaiting_ += size_t(n);
+    keys_.DropKeys(room == 0);
     keys_.Feed(adapter_.Received(std::string_view(bytes, size_t(n))), NowUs());
+    keys_.DropKeys(false);
     NoteAnswer();
     if (size_t(n) < most) return;
   }
@@ -126,7 +131,7 @@ void AnsiLink::WaitUntil(int64_t deadlineUs) {
     if (frameWaiting_ && adapter_.FrameDueUs() > now) until = std::min(until, adapter_.FrameDueUs());
     const int64_t waitUs = std::max<int64_t>(until - now, 0);
     const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000 * 1000)};
-    pollfd fds[3] = {{ReadRoom() > 0 ? in_ : -1, POLLIN, 0},
+    pollfd fds[3] = {{in_, POLLIN, 0},
                      {adapter_.ChangeFd(), POLLIN, 0},
                      {writer_.Pending() ? writer_.fd() : -1, POLLOUT, 0}};
     if (ppoll(fds, 3, &timeout, nullptr) > 0 && fds[0].revents != 0) {
@@ -156,7 +161,7 @@ bool AnsiLink::AnswerAwaited(int64_t timeoutUs) const {
 void AnsiLink::WaitForAnswer(int64_t timeoutUs) {
   while (AnswerAwaited(timeoutUs)) {
     writer_.Flush();
-    pollfd fds[2] = {{ReadRoom() > 0 ? in_ : -1, POLLIN, 0}, {writer_.Pending() ? writer_.fd() : -1, POLLOUT, 0}};
+    pollfd fds[2] = {{in_, POLLIN, 0}, {writer_.Pending() ? writer_.fd() : -1, POLLOUT, 0}};
     poll(fds, 2, MillisecondsUntil(askedAtUs_ + timeoutUs, NowUs()));
     ReadInput();
   }

@@ -71,12 +71,15 @@ class AnsiLink {
   static constexpr int64_t kLastAnswerTimeoutUs = 300'000;
   // PollKey reads the descriptor at most this often.
   static constexpr int64_t kReadIntervalUs = 1'000;
-  // While the keys of this many bytes read wait to be taken, the terminal is
-  // read no further: a burst waits in the descriptor's buffers, not in
-  // memory, and reaches the machine, which drops what its keyboard buffer
-  // cannot take, as fast as the machine takes keys. What follows the burst
-  // (telnet commands, a hangup) is read after it.
+  // While the keys of this many bytes read wait to be taken, the keys read
+  // further are dropped, as a full keyboard buffer drops them: memory stays
+  // bounded, and what comes among them (answers, telnet commands, a hangup)
+  // is still seen, also while the machine takes no keys (a wait for an
+  // answer, a size hold).
   static constexpr size_t kMostBytesWaiting = 16 * 1024;
+  // ReadInput reads at most this much at a time: a flood of bytes that are
+  // all dropped does not hold the machine for long.
+  static constexpr size_t kMostBytesARead = 64 * 1024;
 
   AnsiLink(Adapter& adapter, const AnsiLinkSettings& settings, TerminalInput keys);
   AnsiLink(const AnsiLink&) = delete;
@@ -102,8 +105,8 @@ class AnsiLink {
   void WaitUntil(int64_t deadlineUs);
   std::optional<KeyEvent> PollKey();
   void Present(const Frame& frame);
-  // Reads what the terminal sent, without waiting, as far as the keys
-  // waiting leave room; a hangup ends the process.
+  // Reads what the terminal sent, without waiting (the keys beyond the room
+  // the keys waiting leave are dropped); a hangup ends the process.
   void ReadInput();
 
   // Bytes sent now, behind what is on its way.
@@ -120,7 +123,7 @@ class AnsiLink {
 
  private:
   void Hangup();
-  // How many more bytes may be read now; 0 while the keys of
+  // How many more bytes may be read now as keys; 0 while the keys of
   // kMostBytesWaiting wait to be taken.
   size_t ReadRoom();
   // Sends bytes with the device attributes asked after them; the answer

@@ -738,6 +738,7 @@ void TerminalInput::Emit(const KeyEvent& press, EventType type, bool reportsRele
 // Events leave in order: a new event brings forward a synthesised release
 // still waiting before it.
 void TerminalInput::Queue(const KeyEvent& event, int64_t dueUs) {
+  if (droppingKeys_) return;
   for (auto it = queue_.rbegin(); it != queue_.rend() && it->dueUs > dueUs; ++it) it->dueUs = dueUs;
   queue_.push_back({dueUs, event});
   if (kittyLocks_) queue_.back().event.lockFlags = kittyLocks_;

@@ -63,6 +63,9 @@ class TerminalInput {
   void SetModifiedF3AsCsiR(bool sends) { modifiedF3AsCsiR_ = sends; }
 
   void Feed(std::string_view bytes, int64_t nowUs);
+  // While set, the keys decoded are dropped, as a full keyboard buffer
+  // drops them; answers and reports still count.
+  void DropKeys(bool drop) { droppingKeys_ = drop; }
   // Resolves an unfinished sequence whose pause has passed: a lone Esc, or
   // Alt with the key that followed it; ends a paste whose end never came.
   void Timeout(int64_t nowUs);
@@ -143,6 +146,7 @@ class TerminalInput {
   bool inPaste_ = false;
   bool awaitingSetting_ = false;
   bool modifiedF3AsCsiR_ = true;
+  bool droppingKeys_ = false;
   enum class Skipping { Nothing, Sequence, ControlString };
   Skipping skipping_ = Skipping::Nothing;  // inside a sequence or a string too long to be one
   TypedText paste_;
