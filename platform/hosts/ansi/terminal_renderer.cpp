@@ -361,17 +361,19 @@ void TerminalRenderer::DrawRow(int row) {
   DrawChanges(row);
   std::string shortest = out_.substr(start.bytes);
   DrawState shortestState = SaveDrawState(row);
-  auto tryByColours = [&](bool paintFirst) {
+  enum class First { Nothing, Stretches, Across };
+  auto tryByColours = [&](First paint) {
     RestoreDrawState(row, start);
-    if (paintFirst && capabilities_.repeat) PaintCommonCell(row);
-    if (paintFirst && !capabilities_.repeat) EraseCommonCell(row);
+    if (paint != First::Nothing && capabilities_.repeat) PaintCommonCell(row, paint == First::Across);
+    if (paint != First::Nothing && !capabilities_.repeat) EraseCommonCell(row);
     DrawByColours(row);
     if (out_.size() - start.bytes >= shortest.size()) return;
     shortest = out_.substr(start.bytes);
     shortestState = SaveDrawState(row);
   };
-  tryByColours(false);
-  tryByColours(true);
+  tryByColours(First::Nothing);
+  tryByColours(First::Stretches);
+  if (capabilities_.repeat) tryByColours(First::Across);
   RestoreDrawState(row, start);
   out_ += shortest;
   RestoreDrawState(row, shortestState);
@@ -424,9 +426,9 @@ std::pair<TerminalRenderer::Cell, int> TerminalRenderer::CommonChange(int row) c
 }
 
 // The changed cell the row has most of, painted over each stretch of
-// changed cells from the first to the last it holds (what else lies
-// between is drawn over it next).
-void TerminalRenderer::PaintCommonCell(int row) {
+// changed cells (or, across, over the whole row) from the first to the last
+// it holds: what else lies between, changed or not, is drawn over it next.
+void TerminalRenderer::PaintCommonCell(int row, bool across) {
   const Cell* next = &next_[row * kTextColumns];
   const Cell* shown = &shown_[row * kTextColumns];
   const auto [common, most] = CommonChange(row);
@@ -434,7 +436,8 @@ void TerminalRenderer::PaintCommonCell(int row) {
   const int end = AtTerminalsEnd(kTextColumns - 1, row) ? kTextColumns - 1 : kTextColumns;
   for (int col = 0; col < end;) {
     int first = -1, last = -1, stop = col;
-    for (; stop < end && !Shows(shown[stop], next[stop]); ++stop) {
+    for (; stop < end && (across || !Shows(shown[stop], next[stop])); ++stop) {
+      if (across && Shows(shown[stop], next[stop])) continue;
       if (next[stop] != common) continue;
       if (first < 0) first = stop;
       last = stop;

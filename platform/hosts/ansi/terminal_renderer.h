@@ -142,7 +142,7 @@ class TerminalRenderer {
   void DrawChanges(int row);
   void DrawByColours(int row);
   std::pair<Cell, int> CommonChange(int row) const;
-  void PaintCommonCell(int row);
+  void PaintCommonCell(int row, bool across);
   void EraseCommonCell(int row);
   void PaintSpan(int col, int row, const Cell& cell, int count);
   int DrawRun(int col, int row);
