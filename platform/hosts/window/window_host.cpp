@@ -148,6 +148,10 @@ void WindowHost::Handle(const SDL_Event& event) {
     case SDL_RENDER_TARGETS_RESET:  // the enlarged picture of the GPU's path is lost
       windowChanged_ = true;
       break;
+    case SDL_RENDER_DEVICE_RESET:  // and its textures with it
+      view_->TexturesLost();
+      windowChanged_ = true;
+      break;
     case SDL_KEYDOWN:
       KeyDown(event.key);
       break;
