@@ -2,14 +2,18 @@
 
 #include <cstring>
 
-// Four dots at a time as eight 16-bit lanes, each lane two bytes of a dot:
-// the low byte and the high byte are mixed apart, as MixDots mixes them.
-// The vector types compile to whatever vector instructions the target has
-// (SSE2, NEON), or to plain code.
+// Eight dots at a time as sixteen 16-bit lanes, each lane two bytes of a dot:
+// the low byte and the high byte are mixed apart, as MixDots mixes them. The
+// vector types compile to whatever vector instructions the target has (SSE2
+// twice over, NEON, WebAssembly's), or to plain code; on x86 a second copy
+// for AVX2 is chosen at load time where the processor has it.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void MixRows(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* out, int count) {
   int x = 0;
 #if defined(__GNUC__) || defined(__clang__)
-  using Lanes = uint16_t __attribute__((vector_size(16)));
+  using Lanes = uint16_t __attribute__((vector_size(32)));
   constexpr int kDots = int(sizeof(Lanes) / sizeof(uint32_t));
   const Lanes ofB = Lanes{} + uint16_t(weight), ofA = Lanes{} + uint16_t(256 - weight);
   for (; x + kDots <= count; x += kDots) {

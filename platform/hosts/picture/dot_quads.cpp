@@ -34,6 +34,42 @@ __attribute__((target("ssse3"))) void ShuffleAndMix(const uint32_t* row, const D
   }
 }
 
+// Sixteen bytes at first in the low half, sixteen at second in the high.
+__attribute__((target("avx2"), always_inline)) inline __m256i Halves(const void* first, const void* second) {
+  return _mm256_loadu2_m128i(static_cast<const __m128i*>(second), static_cast<const __m128i*>(first));
+}
+
+// Two quads at a time, one in each half of 256-bit vectors, where the
+// processor has AVX2: its byte shuffles work within each half.
+__attribute__((target("avx2"))) size_t ShuffleAndMixPairs(const uint32_t* row, const DotQuad* quads,
+                                                           size_t count, uint32_t* out) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF), highBytes = _mm256_set1_epi16(int16_t(0xFF00));
+  const __m256i whole = _mm256_set1_epi16(256);
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2, out += 8) {
+    const DotQuad &one = quads[i], &two = quads[i + 1];
+    const __m256i dots = Halves(row + one.base, row + two.base);
+    const __m256i a = _mm256_shuffle_epi8(dots, Halves(one.first.data(), two.first.data()));
+    const __m256i b = _mm256_shuffle_epi8(dots, Halves(one.second.data(), two.second.data()));
+    const __m256i ofB = Halves(one.weight.data(), two.weight.data());
+    const __m256i ofA = _mm256_sub_epi16(whole, ofB);
+    const __m256i low =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, lowBytes), ofA),
+                                           _mm256_mullo_epi16(_mm256_and_si256(b, lowBytes), ofB)),
+                          8);
+    const __m256i high = _mm256_and_si256(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), ofA),
+                                                           _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), ofB)),
+                                          highBytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(low, high));
+  }
+  return i;
+}
+
+bool CanPair() {
+  static const bool can = __builtin_cpu_supports("avx2");
+  return can;
+}
+
 bool CanShuffle() {
   static const bool can = __builtin_cpu_supports("ssse3");
   return can;
@@ -71,7 +107,8 @@ std::vector<DotQuad> QuadsOf(const ScaleTap* taps, int count, int sourceWidth) {
 
 void ScaleByQuads(const uint32_t* row, const std::vector<DotQuad>& quads, uint32_t* out) {
 #ifdef BCV_DOT_QUADS
-  if (!quads.empty()) ShuffleAndMix(row, quads.data(), quads.size(), out);
+  const size_t paired = CanPair() ? ShuffleAndMixPairs(row, quads.data(), quads.size(), out) : 0;
+  if (paired < quads.size()) ShuffleAndMix(row, quads.data() + paired, quads.size() - paired, out + paired * 4);
 #else
   (void)row, (void)quads, (void)out;
 #endif

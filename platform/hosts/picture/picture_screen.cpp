@@ -36,7 +36,9 @@ std::optional<int64_t> PictureScreen::NextBlinkUs(int64_t nowUs) const {
 }
 
 // The lines drawn are then narrowed to those whose dots differ from the
-// picture, and only those are taken over.
+// picture. A whole draw becomes the picture by a swap (the other buffer then
+// holds an older picture, all of which the next whole draw overwrites); the
+// cursor's row alone is copied over, line by line.
 LineSpan PictureScreen::Draw(int64_t nowUs) {
   if (!Changed(nowUs)) return {};
   LineSpan lines{0, kPictureHeight};
@@ -44,6 +46,7 @@ LineSpan PictureScreen::Draw(int64_t nowUs) {
     lines.firstLine = frame_.cursorRow * kGlyphLines;
     lines.endLine = lines.firstLine + kGlyphLines;
   }
+  const bool whole = lines == LineSpan{0, kPictureHeight};
   drawnCursorOn_ = CursorPhaseOn(nowUs);
   frameChanged_ = false;
   colours_.Follow(frame_, drawnCursorOn_);
@@ -55,8 +58,12 @@ LineSpan PictureScreen::Draw(int64_t nowUs) {
   while (!lines.empty() && !lineChanged(lines.firstLine)) ++lines.firstLine;
   while (!lines.empty() && !lineChanged(lines.endLine - 1)) --lines.endLine;
   if (lines.empty()) return {};
-  std::copy(drawn_->begin() + lines.firstLine * kPictureWidth,
-            drawn_->begin() + lines.endLine * kPictureWidth,
-            picture_->begin() + lines.firstLine * kPictureWidth);
+  if (whole) {
+    std::swap(drawn_, picture_);
+  } else {
+    std::copy(drawn_->begin() + lines.firstLine * kPictureWidth,
+              drawn_->begin() + lines.endLine * kPictureWidth,
+              picture_->begin() + lines.firstLine * kPictureWidth);
+  }
   return lines;
 }

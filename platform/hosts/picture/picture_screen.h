@@ -33,7 +33,7 @@ class PictureScreen {
   // When the picture next changes by itself: the cursor's next blink, if
   // it is shown.
   std::optional<int64_t> NextBlinkUs(int64_t nowUs) const;
-  // The picture as last drawn.
+  // The picture as last drawn; the reference holds until the next Draw.
   const Picture& picture() const { return *picture_; }
 
  private:
@@ -45,6 +45,7 @@ class PictureScreen {
   bool frameChanged_ = true;
   bool drawnCursorOn_ = false;
   TextColours colours_;
-  std::unique_ptr<Picture> drawn_ = std::make_unique<Picture>();    // as the last draw made it
-  std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();  // the changed lines taken over
+  // Where frames are drawn: the lines last drawn there are the frame's.
+  std::unique_ptr<Picture> drawn_ = std::make_unique<Picture>();
+  std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();  // as shown
 };

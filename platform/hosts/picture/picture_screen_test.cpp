@@ -119,6 +119,24 @@ TEST_F(PictureScreenTest, TheCursorBlinksEveryEightFramesRedrawingOnlyItsLines) 
   }
 }
 
+// Frames that change every line, as the colour bands do, with blinks of the
+// cursor between them: the picture stays the whole frame after each.
+TEST_F(PictureScreenTest, WholeFramesAndBlinksBetweenThemKeepThePictureWhole) {
+  machine.cursorRow = 3;
+  machine.VideoSetCursorType(6, 7);
+  for (int phase = 0; phase < 4; ++phase) {
+    const int64_t frameStart = NextFrameStartNs();
+    SetDac0({uint8_t(phase * 20), 0, uint8_t(63 - phase * 20)});
+    WalkBeamTo(frameStart + kFrameNs + kScanLineNs);
+    const int64_t phaseUs = kStartUs + phase * kEightFramesUs;
+    EXPECT_EQ(Show(phaseUs), (LineSpan{0, kPictureHeight})) << phase;
+    ExpectWholePicture(phase % 2 == 0);
+    EXPECT_EQ(screen_.Draw(phaseUs + kEightFramesUs), (LineSpan{3 * kGlyphLines + 14, 4 * kGlyphLines}))
+        << phase;
+    ExpectWholePicture(phase % 2 == 1);
+  }
+}
+
 TEST_F(PictureScreenTest, ACursorNotShownNeverBlinks) {
   struct Case {
     const char* name;

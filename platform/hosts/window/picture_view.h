@@ -11,4 +11,8 @@ class PictureView {
   // Shows the picture, of which the scan lines `lines` changed since the
   // last show; all of it, and the bars around it, where whole.
   virtual void Show(const Picture& picture, LineSpan lines, bool whole) = 0;
+  // The GPU lost what the view keeps there (a device reset): the next show
+  // makes it again and sends the whole picture. A view that keeps nothing
+  // there has nothing to do.
+  virtual void TexturesLost() {}
 };

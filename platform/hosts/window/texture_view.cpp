@@ -11,20 +11,28 @@ constexpr int kPicturePitch = kPictureWidth * int(sizeof(uint32_t));
 std::unique_ptr<TextureView> TextureView::Open(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
   if (renderer == nullptr) return nullptr;
-  SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                           kPictureWidth, kPictureHeight);
-  if (picture == nullptr) {
-    SDL_DestroyRenderer(renderer);
-    return nullptr;
-  }
-  SDL_SetTextureScaleMode(picture, SDL_ScaleModeNearest);
-  return std::unique_ptr<TextureView>(new TextureView(renderer, picture));
+  std::unique_ptr<TextureView> view(new TextureView(renderer));
+  if (!view->MakePicture()) return nullptr;
+  return view;
 }
 
 TextureView::~TextureView() {
-  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
-  SDL_DestroyTexture(picture_);
+  TexturesLost();
   SDL_DestroyRenderer(renderer_);
+}
+
+// The streaming texture the picture's lines go to.
+bool TextureView::MakePicture() {
+  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kPictureWidth,
+                               kPictureHeight);
+  if (picture_ != nullptr) SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+  return picture_ != nullptr;
+}
+
+void TextureView::TexturesLost() {
+  if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  enlarged_ = picture_ = nullptr;
 }
 
 // The picture enlarged by the whole factors that reach the area; none where
@@ -42,8 +50,14 @@ SDL_Texture* TextureView::EnlargedFor(Area area) {
 }
 
 // A renderer draws the whole window each time: the picture is enlarged
-// again from its texture (a copy on the GPU) and brought to the area.
+// again from its texture (a copy on the GPU) and brought to the area. A
+// picture texture made again receives the whole picture; where none can be
+// made yet, the next show tries again.
 void TextureView::Show(const Picture& picture, LineSpan lines, bool whole) {
+  if (picture_ == nullptr) {
+    if (!MakePicture()) return;
+    whole = true;
+  }
   if (whole) lines = {0, kPictureHeight};
   if (!lines.empty()) {
     const SDL_Rect changed{0, lines.firstLine, kPictureWidth, lines.endLine - lines.firstLine};

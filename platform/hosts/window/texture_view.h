@@ -20,13 +20,15 @@ class TextureView : public PictureView {
   TextureView(const TextureView&) = delete;
   TextureView& operator=(const TextureView&) = delete;
   void Show(const Picture& picture, LineSpan lines, bool whole) override;
+  void TexturesLost() override;
 
  private:
-  TextureView(SDL_Renderer* renderer, SDL_Texture* picture) : renderer_(renderer), picture_(picture) {}
+  explicit TextureView(SDL_Renderer* renderer) : renderer_(renderer) {}
+  bool MakePicture();
   SDL_Texture* EnlargedFor(Area area);
 
   SDL_Renderer* renderer_;
-  SDL_Texture* picture_;
+  SDL_Texture* picture_ = nullptr;  // none once lost, until it is made again
   SDL_Texture* enlarged_ = nullptr;
   Extent enlargedSize_;
 };

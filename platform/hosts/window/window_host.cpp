@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/hosts/end_by_signal.h"
 #include "platform/hosts/host_clock.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr int64_t kPumpIntervalUs = 1'000;  // PollKey looks at the event queue at most this often
+constexpr int64_t kPumpIntervalUs = 4'000;  // the display's events are read at most this often
 
 bool Set(const char* name) {
   const char* value = std::getenv(name);
@@ -92,7 +94,10 @@ int64_t WindowHost::LocalTimeUs() { return LocalCivilUs(); }
 // ---- Waiting and input ----
 
 // Shows what changed, then sleeps in the event queue until the deadline, an
-// event, or the cursor's next blink.
+// event, or the cursor's next blink. The bus waits hundreds of times a second
+// during the bands, each under a millisecond or two: those sleep plainly, as
+// a wait in the queue reads the display several times over, and the events
+// are read at most once a pump interval.
 void WindowHost::WaitUntil(int64_t deadlineUs, WaitKind) {
   for (;;) {
     TakeEvents();
@@ -102,25 +107,32 @@ void WindowHost::WaitUntil(int64_t deadlineUs, WaitKind) {
     const int64_t now = NowUs();
     if (deadlineUs <= now) return;
     const int64_t until = std::min(deadlineUs, NextShowUs(now));
+    if (until - now < kPumpIntervalUs) {
+      std::this_thread::sleep_for(std::chrono::microseconds(until - now));
+      continue;
+    }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, int(std::max<int64_t>(1, (until - now + 999) / 1000))) == 1)
-      Handle(event);
+    const int got = SDL_WaitEventTimeout(&event, int(std::max<int64_t>(1, (until - now + 999) / 1000)));
+    lastPumpUs_ = NowUs();
+    if (got == 1) Handle(event);
   }
 }
 
 std::optional<KeyEvent> WindowHost::PollKey() {
-  if (keyboard_.Empty()) {
-    const int64_t now = NowUs();
-    if (now - lastPumpUs_ < kPumpIntervalUs) return std::nullopt;
-    lastPumpUs_ = now;
-    TakeEvents();
-  }
+  if (keyboard_.Empty()) TakeEvents();
   return keyboard_.Next();
 }
 
+// The events queued, read from the display first where the last read is a
+// pump interval old.
 void WindowHost::TakeEvents() {
+  const int64_t now = NowUs();
+  if (now - lastPumpUs_ >= kPumpIntervalUs) {
+    SDL_PumpEvents();
+    lastPumpUs_ = now;
+  }
   SDL_Event event;
-  while (SDL_PollEvent(&event) == 1) Handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) Handle(event);
 }
 
 void WindowHost::Handle(const SDL_Event& event) {
@@ -134,6 +146,10 @@ void WindowHost::Handle(const SDL_Event& event) {
       windowChanged_ = true;
       break;
     case SDL_RENDER_TARGETS_RESET:  // the enlarged picture of the GPU's path is lost
+      windowChanged_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:  // and its textures with it
+      view_->TexturesLost();
       windowChanged_ = true;
       break;
     case SDL_KEYDOWN:

@@ -57,7 +57,7 @@ class WindowHost : public Host {
   bool windowChanged_ = true;                // exposed or resized: show again
   int64_t displayFrameUs_ = 1'000'000 / 60;  // the display's refresh interval
   int64_t nextShowUs_ = 0;                   // shows come at most once a refresh
-  int64_t lastPumpUs_ = 0;
+  int64_t lastPumpUs_ = 0;                   // when the display's events were last read
 
   WindowKeyboard keyboard_;
 };

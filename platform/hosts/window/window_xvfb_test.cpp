@@ -21,8 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include <SDL.h>
+
 #include "platform/hosts/picture/sharp_scale.h"
 #include "platform/hosts/picture/vga_picture.h"
+#include "platform/hosts/window/texture_view.h"
 #include "screens/stored_screens.h"
 #include "screens/uncrunch.h"
 #include "tests/support/close_window.h"
@@ -76,11 +79,8 @@ std::optional<Capture> ParsePpm(const std::string& bytes) {
 class WindowOnXvfb : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program : {"Xvfb", "xdotool", "import"}) {
-      if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
-    }
-    StartDisplay();
-    ASSERT_GE(display_, 0) << "Xvfb did not start";
+    OpenDisplay();
+    if (IsSkipped() || HasFatalFailure()) return;
     work_ = std::filesystem::temp_directory_path() / ("bcv-window-" + std::to_string(getpid()));
     std::filesystem::create_directories(work_);
     StartWindowManager();
@@ -119,6 +119,16 @@ class WindowOnXvfb : public ::testing::Test {
       waitpid(server_, nullptr, 0);
     }
     if (!work_.empty()) std::filesystem::remove_all(work_);
+  }
+
+  // The virtual display started; skipped where a program the tests use is
+  // missing.
+  void OpenDisplay() {
+    for (const char* program : {"Xvfb", "xdotool", "import"}) {
+      if (!Installed(program)) GTEST_SKIP() << program << " is not installed";
+    }
+    StartDisplay();
+    ASSERT_GE(display_, 0) << "Xvfb did not start";
   }
 
   void StartDisplay() {
@@ -596,6 +606,58 @@ TEST_F(WindowOnXvfb, LostDisplayEndsAsAHangUpAndKeepsTheAnswers) {
   waitpid(server_, nullptr, 0);
   server_ = -1;
   ExpectHangUpWithTheFirstTwoAnswers();
+}
+
+// The GPU's view by itself, in a window of a child of this process on the
+// virtual display (its software GL standing in for a GPU): the child shows
+// the picture, loses its textures, then shows it again every 100 ms with no
+// line changed.
+class TextureViewOnXvfb : public WindowOnXvfb {
+ protected:
+  void SetUp() override {
+    OpenDisplay();
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (int y = 0; y < kPictureHeight; ++y) {
+      for (int x = 0; x < kPictureWidth; ++x)
+        (*picture_)[size_t(y * kPictureWidth + x)] = TextColour((x / kCellDots + y / kGlyphLines) % 16);
+    }
+    program_ = fork();
+    if (program_ == 0) ShowAfterTheTexturesAreLost();
+    for (auto start = std::chrono::steady_clock::now(); window_.empty();) {
+      ASSERT_LT(std::chrono::steady_clock::now() - start, 30s) << "no window";
+      window_ = Output("xdotool search --onlyvisible --name '^view$' 2>/dev/null | head -1");
+      while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+      if (window_.empty()) std::this_thread::sleep_for(50ms);
+    }
+  }
+
+  [[noreturn]] void ShowAfterTheTexturesAreLost() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(2);
+    SDL_Window* window = SDL_CreateWindow("view", 0, 0, 720, 540, SDL_WINDOW_SHOWN);
+    std::unique_ptr<TextureView> view = window != nullptr ? TextureView::Open(window) : nullptr;
+    if (!view) _exit(3);
+    view->Show(*picture_, {0, kPictureHeight}, true);
+    view->TexturesLost();
+    for (;;) {
+      SDL_PumpEvents();
+      view->Show(*picture_, {}, false);
+      SDL_Delay(100);
+    }
+  }
+
+  std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();
+};
+
+// Lost in a device reset, the textures are made again at the next show and
+// the whole picture is sent, though no line of it changed.
+TEST_F(TextureViewOnXvfb, TexturesLostAreMadeAgainWithTheWholePicture) {
+  std::vector<uint32_t> expected(size_t(720 * 540));
+  ScaleSharp(picture_->data(), kPictureWidth, kPictureHeight, 720, 540, expected.data(), 720);
+  const std::optional<Capture> shown = CaptureUntil([&](const Capture& shot) {
+    return shot.width == 720 && shot.height == 540 && DifferenceFrom(shot, expected).most <= 2;
+  });
+  EXPECT_TRUE(shown) << "the picture is not shown again";
 }
 
 }  // namespace
