@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/hosts/picture/sharp_scale.h"
 #include "platform/machine/frame.h"
 
 // The page's side (page/bcv_page_library.js).
@@ -71,9 +70,11 @@ void WebHost::Draw(int64_t nowUs) {
   linesDrawn_ = lines;
   viewRows_ = {};
   if (viewResized_) {
+    TakeRgba({0, kPictureHeight});
     ScaleView(0, viewHeight_);
-  } else if (!lines.empty() && viewWidth_ > 0) {
-    const RowSpan rows = RowsShowing(kPictureHeight, viewHeight_, lines.firstLine, lines.endLine);
+  } else if (!lines.empty() && scale_) {
+    TakeRgba(lines);
+    const RowSpan rows = scale_->RowsShowing(lines.firstLine, lines.endLine);
     ScaleView(rows.firstRow, rows.endRow);
   }
   viewResized_ = false;
@@ -84,19 +85,25 @@ void WebHost::SetViewSize(int width, int height) {
   viewWidth_ = width;
   viewHeight_ = height;
   view_.assign(size_t(width) * size_t(height), 0);
+  scale_.emplace(kPictureWidth, kPictureHeight, width, height);
   viewResized_ = true;
 }
 
+void WebHost::TakeRgba(LineSpan lines) {
+  const auto from = screen_.picture().begin();
+  std::transform(from + lines.firstLine * kPictureWidth, from + lines.endLine * kPictureWidth,
+                 rgba_->begin() + lines.firstLine * kPictureWidth, RgbaOf);
+}
+
+// The sharp scale mixes each byte by itself: the canvas's bytes scale as
+// they are.
 void WebHost::ScaleView(int firstRow, int endRow) {
   if (endRow <= firstRow) return;
-  uint32_t* rows = view_.data() + size_t(firstRow) * size_t(viewWidth_);
-  ScaleSharp(screen_.picture().data(), kPictureWidth, kPictureHeight, viewWidth_, viewHeight_, rows,
-             viewWidth_, firstRow, endRow);
-  std::transform(rows, rows + size_t(endRow - firstRow) * size_t(viewWidth_), rows, RgbaOf);
+  scale_->Scale(rgba_->data(), view_.data() + size_t(firstRow) * size_t(viewWidth_), viewWidth_, firstRow, endRow);
   viewRows_ = {firstRow, endRow};
 }
 
 const uint32_t* WebHost::Rgba() {
-  std::transform(screen_.picture().begin(), screen_.picture().end(), rgba_->begin(), RgbaOf);
+  if (!scale_) TakeRgba({0, kPictureHeight});
   return rgba_->data();
 }
