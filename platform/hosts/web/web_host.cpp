@@ -70,12 +70,9 @@ void WebHost::Draw(int64_t nowUs) {
   linesDrawn_ = lines;
   viewRows_ = {};
   if (viewResized_) {
-    TakeRgba({0, kPictureHeight});
-    ScaleView(0, viewHeight_);
+    ScaleView({0, kPictureHeight});
   } else if (!lines.empty() && scale_) {
-    TakeRgba(lines);
-    const RowSpan rows = scale_->RowsShowing(lines.firstLine, lines.endLine);
-    ScaleView(rows.firstRow, rows.endRow);
+    ScaleView(lines);
   }
   viewResized_ = false;
 }
@@ -89,21 +86,17 @@ void WebHost::SetViewSize(int width, int height) {
   viewResized_ = true;
 }
 
-void WebHost::TakeRgba(LineSpan lines) {
-  const auto from = screen_.picture().begin();
-  std::transform(from + lines.firstLine * kPictureWidth, from + lines.endLine * kPictureWidth,
-                 rgba_->begin() + lines.firstLine * kPictureWidth, RgbaOf);
-}
-
-// The sharp scale mixes each byte by itself: the canvas's bytes scale as
-// they are.
-void WebHost::ScaleView(int firstRow, int endRow) {
-  if (endRow <= firstRow) return;
-  scale_->Scale(rgba_->data(), view_.data() + size_t(firstRow) * size_t(viewWidth_), viewWidth_, firstRow, endRow);
-  viewRows_ = {firstRow, endRow};
+// The picture's lines hold few runs of one colour (its cells' two colours,
+// the bands' colour changes): the view is filled run by run.
+void WebHost::ScaleView(LineSpan lines) {
+  scale_->TakeRows(screen_.picture().data(), lines.firstLine, lines.endLine, RgbaOf);
+  const RowSpan rows = scale_->RowsShowing(lines.firstLine, lines.endLine);
+  if (rows.endRow <= rows.firstRow) return;
+  scale_->Scale(view_.data() + size_t(rows.firstRow) * size_t(viewWidth_), viewWidth_, rows.firstRow, rows.endRow);
+  viewRows_ = {rows.firstRow, rows.endRow};
 }
 
 const uint32_t* WebHost::Rgba() {
-  if (!scale_) TakeRgba({0, kPictureHeight});
+  std::transform(screen_.picture().begin(), screen_.picture().end(), rgba_->begin(), RgbaOf);
   return rgba_->data();
 }

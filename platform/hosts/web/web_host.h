@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/hosts/picture/picture_screen.h"
-#include "platform/hosts/picture/sharp_scale.h"
+#include "platform/hosts/picture/run_scale.h"
 #include "platform/hosts/web/browser_keyboard.h"
 #include "platform/hosts/web/kept_files.h"
 #include "platform/machine/frame.h"
@@ -59,15 +59,12 @@ class WebHost : public Host {
   LineSpan ViewRowsDrawn() const { return viewRows_; }
 
  private:
-  void TakeRgba(LineSpan lines);
-  void ScaleView(int firstRow, int endRow);
+  void ScaleView(LineSpan lines);
 
   BrowserKeyboard keyboard_;
   PictureScreen screen_;
-  // The picture in the canvas's bytes: kept up to date while the view is
-  // sized (the view is scaled from it), else made when asked.
-  std::unique_ptr<Picture> rgba_ = std::make_unique<Picture>();
-  std::optional<SharpScale> scale_;
+  std::unique_ptr<Picture> rgba_ = std::make_unique<Picture>();  // the same in the canvas's bytes, when asked
+  std::optional<RunScale> scale_;  // the picture's lines in the canvas's bytes, for the view
   std::vector<uint32_t> view_;
   int viewWidth_ = 0, viewHeight_ = 0;
   bool viewResized_ = false;
