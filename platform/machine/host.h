@@ -24,6 +24,10 @@ class Host {
   virtual int64_t LocalTimeUs() = 0;
   // Blocks until the deadline, or earlier when input may have arrived.
   virtual void WaitUntil(int64_t deadlineUs, WaitKind kind) = 0;
+  // How far the machine's clock may run ahead of real time while the program
+  // works the ports before the machine waits for real time: a host whose
+  // every wait costs much lets it run ahead and waits less often.
+  virtual int64_t MostAheadUs() const { return 0; }
   // The next key event that is due, if any.
   virtual std::optional<KeyEvent> PollKey() = 0;
   // Shows a frame; the host draws only what changed.

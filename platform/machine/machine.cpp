@@ -102,12 +102,12 @@ void Machine::EnterFrame() {
   drawing_.writes.clear();
 }
 
-// While bus time is ahead of real time, sleep until real time reaches it; a
-// host that oversleeps leaves bus time as it is, so the beam keeps its place
-// in the frame. At a frame boundary, a machine far behind drops whole frames.
-// Then keys, and the frame just drawn.
+// While bus time is ahead of real time by more than the host lets it run,
+// sleep until real time reaches it; a host that oversleeps leaves bus time as
+// it is, so the beam keeps its place in the frame. At a frame boundary, a
+// machine far behind drops whole frames. Then keys, and the frame just drawn.
 void Machine::KeepInStep(bool atFrameBoundary) {
-  if (busNs_ > HostNs())
+  if (busNs_ > HostNs() + host_->MostAheadUs() * 1000)
     host_->WaitUntil(HostDeadlineUs(busNs_), port60Polled_ ? WaitKind::KeyboardPort : WaitKind::Time);
   port60Polled_ = false;
   if (atFrameBoundary) DropFrames();

@@ -165,10 +165,9 @@ TEST(MachineTimer, TheTimeOfDayLagsByTheTimeTheTimerWasMasked) {
   EXPECT_NEAR(SecondsSinceNoon(machine.ReadTimeOfDay()), 6.0, kTickAndFrame);
 }
 
-TEST(MachineFrames, APortLoopPresentsEveryDisplayedFrame) {
-  SetClockHost host;
-  machine.Boot(host);
-  // Change colour 0 all the time, so that every frame differs from the last.
+// A second of a loop that changes colour 0 all the time, so that every frame
+// differs from the last.
+void RunColourLoop() {
   uint8_t level = 0;
   while (machine.ClockNs() < 1'000'000'000) {
     machine.PortOut(0x3C8, 0);
@@ -176,7 +175,46 @@ TEST(MachineFrames, APortLoopPresentsEveryDisplayedFrame) {
     machine.PortOut(0x3C9, 0);
     machine.PortOut(0x3C9, 0);
   }
+}
+
+TEST(MachineFrames, APortLoopPresentsEveryDisplayedFrame) {
+  SetClockHost host;
+  machine.Boot(host);
+  RunColourLoop();
   EXPECT_NEAR(host.presents, 70, 1);
+}
+
+// A host that lets the clock run a frame ahead: how far ahead each wait
+// found it.
+class LeadingHost : public SetClockHost {
+ public:
+  static constexpr int64_t kLeadUs = kFrameNs / 1000;
+  int64_t MostAheadUs() const override { return kLeadUs; }
+  void WaitUntil(int64_t deadlineUs, WaitKind kind) override {
+    aheadUs.push_back(deadlineUs - nowUs);
+    SetClockHost::WaitUntil(deadlineUs, kind);
+  }
+  std::vector<int64_t> aheadUs;
+};
+
+TEST(MachineFrames, APortLoopWaitsOnlyWhenTheHostsLeadIsUsedUp) {
+  for (const bool leads : {false, true}) {
+    SCOPED_TRACE(leads ? "a frame's lead" : "no lead");
+    LeadingHost leading;
+    SetClockHost plain;
+    SetClockHost& host = leads ? leading : plain;
+    machine.Boot(host);
+    RunColourLoop();
+    EXPECT_NEAR(host.presents, 70, 1);
+    EXPECT_NEAR(double(host.nowUs), 1e6, leads ? double(LeadingHost::kLeadUs + 2'100) : 2'100.0);
+    if (!leads) continue;
+    // About one wait a frame, each once the lead is spent, none far beyond.
+    EXPECT_NEAR(double(leading.aheadUs.size()), 1e6 / double(LeadingHost::kLeadUs + 1'000), 8);
+    for (const int64_t ahead : leading.aheadUs) {
+      EXPECT_GT(ahead, LeadingHost::kLeadUs);
+      EXPECT_LE(ahead, LeadingHost::kLeadUs + 2'100);
+    }
+  }
 }
 
 TEST(MachineFrames, AChangeAfterAnUnchangedDelayIsShownAtOnce) {

@@ -29,6 +29,24 @@ struct ShownColours {
   }
 };
 
+// Dots from..to-1 of a line by each one's colour.
+void ColourDots(const uint8_t* line, const std::array<uint32_t, 16>& colours, int from, int to, uint32_t* out) {
+  for (int x = from; x < to; ++x) out[x] = colours[line[x]];
+}
+
+// Dots from..to-1 of a line filled run by run, from the run at or before
+// `run`; the run reached is returned.
+size_t FillRuns(std::span<const TextColours::Run> runs, size_t run, const std::array<uint32_t, 16>& colours, int from,
+                int to, uint32_t* out) {
+  for (int x = from; x < to;) {
+    while (runs[run + 1].start <= x) ++run;
+    const int end = std::min(to, int(runs[run + 1].start));
+    std::fill(out + x, out + end, colours[runs[run].colour]);
+    x = end;
+  }
+  return run;
+}
+
 }  // namespace
 
 uint32_t Rgb8Of(Rgb6 colour) {
@@ -76,7 +94,8 @@ void TextColours::Follow(const Frame& frame, bool cursorOn) {
 void TextColours::ColourRow(const RowLook& look, int row) {
   for (int glyphLine = 0; glyphLine < kGlyphLines; ++glyphLine) {
     const bool cursorOnLine = glyphLine >= look.cursorLines.first && glyphLine <= look.cursorLines.last;
-    uint8_t* line = &(*dots_)[size_t((row * kGlyphLines + glyphLine) * kPictureWidth)];
+    const int y = row * kGlyphLines + glyphLine;
+    uint8_t* line = &(*dots_)[size_t(y * kPictureWidth)];
     for (int col = 0; col < kTextColumns; ++col) {
       const uint8_t c = look.cells[size_t(col * 2)];
       const uint8_t attr = look.cells[size_t(col * 2 + 1)];
@@ -89,11 +108,28 @@ void TextColours::ColourRow(const RowLook& look, int row) {
       uint8_t* out = line + col * kCellDots;
       for (int dot = 0; dot < kCellDots; ++dot) out[dot] = (dots >> (8 - dot)) & 1 ? foreground : background;
     }
+    FindRuns(line, (*runs_)[size_t(y)]);
   }
 }
 
+// A line of many runs is given up on as soon as it is seen to be one.
+void TextColours::FindRuns(const uint8_t* line, LineRuns& runs) {
+  size_t count = 0;
+  for (int x = 0; x < kPictureWidth; ++x) {
+    if (x > 0 && line[x] == line[x - 1]) continue;
+    if (count == kMostRuns) {
+      runs.count = 0;
+      return;
+    }
+    runs.runs[count++] = {uint16_t(x), line[x]};
+  }
+  runs.runs[count] = {uint16_t(kPictureWidth), 0};
+  runs.count = count + 1;
+}
+
 // Each scan line is coloured in spans: a DAC write takes effect at the dot
-// the beam had reached, so the colours change within the line from there.
+// the beam had reached, so the colours change within the line from there. A
+// line of few runs is filled run by run, others dot by dot.
 void DrawPicture(const Frame& frame, const TextColours& colours, Picture& picture, int firstLine, int endLine) {
   ShownColours shown;
   for (size_t i = 0; i < 256; ++i) shown.dac[i] = Rgb8Of(frame.dacAtStart[i]);
@@ -108,13 +144,20 @@ void DrawPicture(const Frame& frame, const TextColours& colours, Picture& pictur
 
   for (int y = std::max(firstLine, 0); y < std::min(endLine, kPictureHeight); ++y) {
     const uint8_t* line = colours.Line(y);
+    const std::span<const TextColours::Run> runs = colours.Runs(y);
     uint32_t* out = &picture[size_t(y * kPictureWidth)];
+    size_t run = 0;
     int x = 0;
     for (;;) {
       while (write != writesEnd && write->line < y) apply();
       const bool splits = write != writesEnd && write->line == y && write->dot < kPictureWidth;
       const int spanEnd = splits ? std::max(x, int(write->dot)) : kPictureWidth;
-      for (; x < spanEnd; ++x) out[x] = shown.attribute[line[x]];
+      if (runs.empty()) {
+        ColourDots(line, shown.attribute, x, spanEnd, out);
+      } else {
+        run = FillRuns(runs, run, shown.attribute, x, spanEnd, out);
+      }
+      x = spanEnd;
       if (!splits) break;
       apply();
     }

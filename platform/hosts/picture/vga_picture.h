@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "platform/machine/frame.h"
 
@@ -30,14 +31,29 @@ struct CursorLines {
 std::optional<CursorLines> CursorLinesOf(uint8_t start, uint8_t end);
 
 // The attribute colour (0..15) of every dot as the text gives it: the cells,
-// the cursor and the blink phase. Kept between draws, a text row is coloured
-// again only when what it shows changed; while only the DAC changes (the
-// colour bands) none is.
+// the cursor and the blink phase; and each scan line as runs of dots of one
+// colour (a line of few characters holds few). Kept between draws, a text row
+// is coloured again only when what it shows changed; while only the DAC
+// changes (the colour bands) none is.
 class TextColours {
  public:
+  struct Run {
+    uint16_t start = 0;  // the first dot
+    uint8_t colour = 0;
+  };
   // Brings the colours to the frame's text with the cursor's blink phase.
   void Follow(const Frame& frame, bool cursorOn);
   const uint8_t* Line(int y) const { return &(*dots_)[size_t(y) * kPictureWidth]; }
+  // A line whose runs are at least this long on average is drawn run by
+  // run: filling beats looking up each dot's colour.
+  static constexpr int kDotsAFill = 16;
+  static constexpr int kMostRuns = kPictureWidth / kDotsAFill;
+  // The runs of scan line y, in order, ending with one that starts at
+  // kPictureWidth; none where the line holds more than kMostRuns.
+  std::span<const Run> Runs(int y) const {
+    const LineRuns& line = (*runs_)[size_t(y)];
+    return {line.runs.data(), line.count};
+  }
 
  private:
   // What decides the colours of one text row.
@@ -48,12 +64,19 @@ class TextColours {
     CursorLines cursorLines;
     friend bool operator==(const RowLook&, const RowLook&) = default;
   };
+  struct LineRuns {
+    size_t count = 0;
+    std::array<Run, kMostRuns + 1> runs;
+  };
   static RowLook LookOf(const Frame& frame, bool cursorOn, int row);
   void ColourRow(const RowLook& look, int row);
+  static void FindRuns(const uint8_t* line, LineRuns& runs);
 
   std::array<std::optional<RowLook>, kTextRows> coloured_;
+  // Colour 0 until coloured.
   std::unique_ptr<std::array<uint8_t, kPictureWidth * kPictureHeight>> dots_ =
       std::make_unique<std::array<uint8_t, kPictureWidth * kPictureHeight>>();
+  std::unique_ptr<std::array<LineRuns, kPictureHeight>> runs_ = std::make_unique<std::array<LineRuns, kPictureHeight>>();
 };
 
 // Draws the frame's scan lines firstLine..endLine-1 (all by default) in the

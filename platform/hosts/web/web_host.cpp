@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "platform/hosts/picture/sharp_scale.h"
 #include "platform/machine/frame.h"
 
 // The page's side (page/bcv_page_library.js).
@@ -71,10 +70,9 @@ void WebHost::Draw(int64_t nowUs) {
   linesDrawn_ = lines;
   viewRows_ = {};
   if (viewResized_) {
-    ScaleView(0, viewHeight_);
-  } else if (!lines.empty() && viewWidth_ > 0) {
-    const RowSpan rows = RowsShowing(kPictureHeight, viewHeight_, lines.firstLine, lines.endLine);
-    ScaleView(rows.firstRow, rows.endRow);
+    ScaleView({0, kPictureHeight});
+  } else if (!lines.empty() && scale_) {
+    ScaleView(lines);
   }
   viewResized_ = false;
 }
@@ -84,16 +82,18 @@ void WebHost::SetViewSize(int width, int height) {
   viewWidth_ = width;
   viewHeight_ = height;
   view_.assign(size_t(width) * size_t(height), 0);
+  scale_.emplace(kPictureWidth, kPictureHeight, width, height);
   viewResized_ = true;
 }
 
-void WebHost::ScaleView(int firstRow, int endRow) {
-  if (endRow <= firstRow) return;
-  uint32_t* rows = view_.data() + size_t(firstRow) * size_t(viewWidth_);
-  ScaleSharp(screen_.picture().data(), kPictureWidth, kPictureHeight, viewWidth_, viewHeight_, rows,
-             viewWidth_, firstRow, endRow);
-  std::transform(rows, rows + size_t(endRow - firstRow) * size_t(viewWidth_), rows, RgbaOf);
-  viewRows_ = {firstRow, endRow};
+// The picture's lines hold few runs of one colour (its cells' two colours,
+// the bands' colour changes): the view is filled run by run.
+void WebHost::ScaleView(LineSpan lines) {
+  scale_->TakeRows(screen_.picture().data(), lines.firstLine, lines.endLine, RgbaOf);
+  const RowSpan rows = scale_->RowsShowing(lines.firstLine, lines.endLine);
+  if (rows.endRow <= rows.firstRow) return;
+  scale_->Scale(view_.data() + size_t(rows.firstRow) * size_t(viewWidth_), viewWidth_, rows.firstRow, rows.endRow);
+  viewRows_ = {rows.firstRow, rows.endRow};
 }
 
 const uint32_t* WebHost::Rgba() {

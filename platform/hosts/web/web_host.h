@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "platform/hosts/picture/picture_screen.h"
+#include "platform/hosts/picture/run_scale.h"
 #include "platform/hosts/web/browser_keyboard.h"
 #include "platform/hosts/web/kept_files.h"
+#include "platform/machine/frame.h"
 #include "platform/machine/host.h"
 
 class WebHost : public Host {
@@ -22,6 +24,9 @@ class WebHost : public Host {
   int64_t NowUs() override;
   int64_t LocalTimeUs() override;
   void WaitUntil(int64_t deadlineUs, WaitKind kind) override;
+  // Each wait unwinds the program to the page and back and costs a timer
+  // task: the machine runs up to a frame ahead, waiting about once a frame.
+  int64_t MostAheadUs() const override { return kFrameNs / 1000; }
   std::optional<KeyEvent> PollKey() override;
   void Present(const Frame& frame) override;
   void Beep() override;
@@ -54,11 +59,12 @@ class WebHost : public Host {
   LineSpan ViewRowsDrawn() const { return viewRows_; }
 
  private:
-  void ScaleView(int firstRow, int endRow);
+  void ScaleView(LineSpan lines);
 
   BrowserKeyboard keyboard_;
   PictureScreen screen_;
   std::unique_ptr<Picture> rgba_ = std::make_unique<Picture>();  // the same in the canvas's bytes, when asked
+  std::optional<RunScale> scale_;  // the picture's lines in the canvas's bytes, for the view
   std::vector<uint32_t> view_;
   int viewWidth_ = 0, viewHeight_ = 0;
   bool viewResized_ = false;

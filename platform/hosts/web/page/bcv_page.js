@@ -18,9 +18,11 @@ var Module = (function() {
 
   // ---- Waiting. The program sleeps until a deadline or an event. A timer
   // set from a message task is not nested in the timers before it, so the
-  // browser's 4 ms clamping of nested timers never lengthens a short wait.
-  // Timers count whole milliseconds: a wait is rounded up, never down to a
-  // timer that fires at once and leaves the program spinning.
+  // browser's 4 ms clamping of nested timers never lengthens a short wait;
+  // a wait of 4 ms or more sets its timer at once. Timers count whole
+  // milliseconds: a wait is rounded up, never down to a timer that fires at
+  // once and leaves the program spinning.
+  const kClampedMs = 4;
   let wake = null, timer = 0;
   const channel = new MessageChannel();
   let channelTimeout = 0;
@@ -33,7 +35,8 @@ var Module = (function() {
     wake = wakeUp;
     channelTimeout = Math.ceil(ms);
     if (document.hidden) return;  // held until shown again
-    channel.port2.postMessage(0);
+    if (channelTimeout >= kClampedMs) timer = setTimeout(wakeNow, channelTimeout);
+    else channel.port2.postMessage(0);
   }
   function wakeNow() {
     if (!wake) return;

@@ -1,0 +1,64 @@
+// Sharp scaling, dot for dot as SharpScale gives it, of a picture whose lines
+// hold few runs of equal dots, as the VGA picture's do (cells of two
+// colours; the colour bands change colour a few times a line): each output
+// row is filled run by run, and only the dots at the runs' edges are mixed.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/hosts/picture/sharp_scale.h"
+
+class RunScale {
+ public:
+  static constexpr int kAllRows = 1 << 30;
+  RunScale(int sourceWidth, int sourceHeight, int width, int height);
+
+  // Takes the source's rows firstRow..endRow-1 as runs, each run's dot
+  // passed through dotOf (the sharp scale mixes each byte by itself, so a
+  // change of byte order is made once a run). A template: a call through a
+  // pointer would be a place where the page's program may be unwound, which
+  // makes the whole loop slower there.
+  template <typename DotOf>
+  void TakeRows(const uint32_t* source, int firstRow, int endRow, DotOf dotOf) {
+    for (int y = std::max(firstRow, 0); y < std::min(endRow, sourceHeight_); ++y) {
+      const uint32_t* row = source + size_t(y) * size_t(sourceWidth_);
+      std::vector<Run>& runs = rows_[size_t(y)];
+      runs.clear();
+      for (int start = 0; start < sourceWidth_;) {
+        const uint32_t dot = row[start];
+        int end = start + 1;
+        while (end < sourceWidth_ && row[end] == dot) ++end;
+        runs.push_back({start, dotOf(dot)});
+        start = end;
+      }
+      runs.push_back({sourceWidth_, 0});
+    }
+  }
+  void TakeRows(const uint32_t* source, int firstRow = 0, int endRow = kAllRows) {
+    TakeRows(source, firstRow, endRow, [](uint32_t dot) { return dot; });
+  }
+  // Writes output rows firstRow..endRow-1 (all by default) of the rows taken
+  // to out, whose rows are pitch dots apart, starting with firstRow.
+  void Scale(uint32_t* out, int pitch, int firstRow = 0, int endRow = -1) const;
+  RowSpan RowsShowing(int firstSource, int endSource) const;
+
+ private:
+  struct Run {
+    int start = 0;
+    uint32_t dot = 0;
+  };
+  void ScaleRow(const std::vector<Run>& top, const std::vector<Run>& bottom, uint32_t weight, uint32_t* out) const;
+
+  int sourceWidth_, sourceHeight_, width_, height_;
+  std::vector<ScaleTap> down_;
+  // Along a row: the first output dot that shows each source dot (or a later
+  // one), and the output dot that mixes each source dot with the one before
+  // it (-1 for none) with that dot's weight.
+  std::vector<int> firstShowing_;
+  std::vector<int> edgeDot_;
+  std::vector<uint32_t> edgeWeight_;
+  std::vector<std::vector<Run>> rows_;  // each ends with a run at sourceWidth_
+};
