@@ -74,6 +74,28 @@ def enigma_login(keys, wait_for, user, password, apply):
     keys(b'bcv\r')
 
 
+SYNCHRONET_ENTRIES = {'stdio': b'1', 'socket': b'2'}
+
+
+def synchronet_login(keys, wait_for, user, password, entry):
+    """Logs in to Synchronet and opens the door's entry (stdio or socket) of the BCV
+    section, the third of the external programs (after Main and Games)."""
+    wait_for(b'login:', timeout=60); time.sleep(0.5)
+    keys(user.encode() + b'\r'); wait_for(b'password:'); time.sleep(0.5)
+    keys(password.encode() + b'\r')
+    while True:
+        # its logon loads SyncTERM's fonts first, which takes a while
+        w = wait_for(b'[hit a key]', b'bulletin or [quit]:', b'search all groups for new messages',
+                     b'notices: ', timeout=120)
+        time.sleep(0.5)
+        if w == b'notices: ':
+            break
+        keys({b'[hit a key]': b'\r', b'bulletin or [quit]:': b'\r', b'search all groups for new messages': b'n'}[w])
+    keys(b'x'); wait_for(b'which, quit or'); time.sleep(0.5)
+    keys(b'3'); wait_for(b'which or quit'); time.sleep(0.5)
+    keys(SYNCHRONET_ENTRIES[entry])
+
+
 def play(keys, given, at=None):
     """Plays a whole application from the intro on; at(name) is called at each stage."""
     at = at or (lambda name: None)
