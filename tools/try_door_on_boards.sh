@@ -81,7 +81,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 run=$out/run tools=$(cd "$(dirname "$0")/boards" && pwd)
 display=:42 listener_port=2323 enigma_port=8888 enigma_login=corvex:secretpw1
-sbbs_port=2325 sbbs_login=corvex:secretpw1
+sbbs_port=2325 sbbs_password=secretpw1 sbbs_users="corvex brine"
 mkdir -p "$run"
 
 need() { # COMMAND...: each is on PATH, or the script names the missing ones and ends
@@ -107,7 +107,8 @@ build_synchronet() { # in OUT/sbbs, the board's folder too; the log in OUT/sbbs.
   make -C "$board/src/sbbs3" RELEASE=1 -j6 all >>"$log" 2>&1
   make -C "$board/src/sbbs3" RELEASE=1 SBBSEXEC="$board/exec" symlinks >>"$log" 2>&1
   make -C "$board/exec" RELEASE=1 BAJAPATH="$board/exec/baja" >>"$log" 2>&1
-  python3 "$tools/sbbs_config.py" "$board" "$door" "$sbbs_port" "${sbbs_login%%:*}" "${sbbs_login#*:}"
+  # shellcheck disable=SC2086
+  python3 "$tools/sbbs_config.py" "$board" "$door" "$sbbs_port" "$sbbs_password" $sbbs_users
   echo "Synchronet: $board ($(SBBSCTRL="$board/ctrl" "$board/exec/sbbs" version 2>&1 | grep -m1 'Terminal Server' || true))"
 }
 
@@ -203,11 +204,28 @@ case "$command" in
     python3 "$tools/telnet_caller.py" --port "$listener_port" --applications "$run/apps" || rc=$?
     summary "listener, telnet caller" $rc; [ $rc = 0 ] || failed=1
     if [ -d "$out/sbbs" ]; then
+      sbbs_caller() { # USER ENTRY
+        python3 "$tools/telnet_caller.py" --port "$sbbs_port" --synchronet "$1:$sbbs_password" --entry "$2" \
+          --applications "$out/sbbs/xtrn/bcv/apps"
+      }
       for entry in stdio socket; do
         rc=0
-        python3 "$tools/telnet_caller.py" --port "$sbbs_port" --synchronet "$sbbs_login" --entry $entry \
-          --applications "$out/sbbs/xtrn/bcv/apps" || rc=$?
+        sbbs_caller "${sbbs_users%% *}" $entry || rc=$?
         summary "Synchronet ($entry), telnet caller" $rc; [ $rc = 0 ] || failed=1
+      done
+      # Multiple Concurrent Users: a caller of each user in the same entry at once
+      for entry in stdio socket; do
+        declare -A pid=()
+        for user in $sbbs_users; do
+          sbbs_caller "$user" $entry >"$run/$user-$entry.log" 2>&1 &
+          pid[$user]=$!
+          sleep 2
+        done
+        for user in $sbbs_users; do
+          rc=0; wait "${pid[$user]}" || rc=$?
+          cat "$run/$user-$entry.log"
+          summary "Synchronet ($entry), $user while the other is in the door" $rc; [ $rc = 0 ] || failed=1
+        done
       done
     fi
     if [ -d "$out/enigma-bbs" ]; then
@@ -233,7 +251,7 @@ case "$command" in
     if [ -d "$out/sbbs" ]; then
       for entry in stdio socket; do
         rc=0
-        syncterm_caller --port "$sbbs_port" --synchronet "$sbbs_login" --entry $entry \
+        syncterm_caller --port "$sbbs_port" --synchronet "${sbbs_users%% *}:$sbbs_password" --entry $entry \
           --shots "$shots/synchronet-$entry" --applications "$out/sbbs/xtrn/bcv/apps" || rc=$?
         summary "Synchronet ($entry), SyncTERM" $rc; [ $rc = 0 ] || failed=1
       done
@@ -275,6 +293,8 @@ case "$command" in
       started "$name" && kill "$(cat "$run/$name.pid")"
       rm -f "$run/$name.pid"
     done
+    # Synchronet takes a few seconds to end; a start before that finds its port taken
+    while ss -Hltn "sport = :$sbbs_port" | grep -q .; do sleep 0.5; done
     ;;
   *)
     echo "$0: unknown command $command" >&2

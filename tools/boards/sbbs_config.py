@@ -1,15 +1,16 @@
 """Sets up a Synchronet board built in its own tree: the terminal server alone, telnet
-on one port of 127.0.0.1, four nodes, a user to log in as, and the door as two
+on one port of 127.0.0.1, four nodes, users to log in as, and the door as two
 external programs of a section of its own, one for each I/O method:
   1  BCV application (Standard I/O)   the door on the board's pseudo-terminal
   2  BCV application (Socket)         the caller's socket, handed over in DOOR32.SYS
 Both with DOOR32.SYS (%f is its path), Native Executable and Multiple Concurrent Users.
 A command line holds at most 100 characters, so the door is started from a folder of
 the board's, xtrn/bcv, where a link names it and the applications go to xtrn/bcv/apps.
-Usage: sbbs_config.py BOARD DOOR PORT USER PASSWORD"""
+Usage: sbbs_config.py BOARD DOOR PORT PASSWORD USER...  (users with that password)"""
 import os, re, shutil, subprocess, sys
 
-board, door, port, user, password = sys.argv[1:6]
+board, door, port, password = sys.argv[1:5]
+users = sys.argv[5:]
 ctrl = os.path.join(board, 'ctrl')
 
 MULTIUSER, XTRN_STDIO, XTRN_NATIVE = 1 << 0, 1 << 2, 1 << 14
@@ -65,9 +66,10 @@ open(xtrn_ini, 'w').write(text.rstrip('\n') + '\n' + ''.join(entries[1:]))
 
 # with all a logon asks for where it is missing
 os.makedirs(os.path.join(board, 'data', 'user'), exist_ok=True)
-made = subprocess.run([os.path.join(board, 'exec', 'makeuser'), user, '-P', password, '-R', 'John Doe',
-                       '-S', '50', '-G', 'M', '-B', '01/01/70', '-T', '555-123-4567',
-                       '-N', user + '@example.com', '-A', '1 Here Street', '-L', 'Here, There', '-Z', '12345'],
-                      env=dict(os.environ, SBBSCTRL=ctrl), capture_output=True, text=True)
-if made.returncode != 0:
-    sys.exit('makeuser failed: ' + made.stdout + made.stderr)
+for user in users:
+    made = subprocess.run([os.path.join(board, 'exec', 'makeuser'), user, '-P', password, '-R', 'John Doe',
+                           '-S', '50', '-G', 'M', '-B', '01/01/70', '-T', '555-123-4567', '-N',
+                           user + '@example.com', '-A', '1 Here Street', '-L', 'Here, There', '-Z', '12345'],
+                          env=dict(os.environ, SBBSCTRL=ctrl), capture_output=True, text=True)
+    if made.returncode != 0:
+        sys.exit('makeuser failed: ' + made.stdout + made.stderr)

@@ -129,10 +129,12 @@ def expected_lines(A):
     return [l + b'\r\n' for l in lines]
 
 
-def check(folder, since, given):
-    """Compares the newest application filed in folder since the time given with what
-    the answers make; exits 3 when it differs, 2 when none was filed."""
-    files = [f for f in glob.glob(os.path.join(folder, '*.APP')) if os.path.getmtime(f) >= since]
+def check(folder, since, given, alias=''):
+    """Compares the newest application filed in folder since the time given (by the
+    alias given, if any) with what the answers make; exits 3 when it differs, 2 when
+    none was filed."""
+    files = [f for f in glob.glob(os.path.join(folder, '*.APP')) if os.path.getmtime(f) >= since
+             and (not alias or f.lower().endswith('-%s.app' % alias.lower()))]
     if not files:
         print('no application filed in', folder)
         sys.exit(2)

@@ -73,4 +73,4 @@ link.close()
 if in_door:
     print('telnet from the board while in the door:', ' '.join(c.hex(' ').upper() for c in in_door))
 if a.applications:
-    session.check(a.applications, started, given)
+    session.check(a.applications, started, given, a.synchronet.split(':')[0] if a.synchronet else '')
