@@ -104,7 +104,10 @@ build_synchronet() { # in OUT/sbbs, the board's folder too; the log in OUT/sbbs.
     -czf "$board/3rdp/dist/libmozjs.tgz"
   "$tools/cryptlib_zip.sh" "$cryptlib" "$board" >"$log" 2>&1
   make -C "$board/3rdp/build" RELEASE=1 -j6 cryptlib jslib >>"$log" 2>&1
-  make -C "$board/src/sbbs3" RELEASE=1 -j6 all >>"$log" 2>&1
+  # as its all target, in two steps: scfg, uedit and umonitor each make the console
+  # libraries in a make of their own, which run at once clash (ar: bus error)
+  make -C "$board/src/sbbs3" RELEASE=1 -j6 gitinfo dlls utils console ciolib-mt uifc-mt >>"$log" 2>&1
+  make -C "$board/src/sbbs3" RELEASE=1 -j6 scfg uedit umonitor >>"$log" 2>&1
   make -C "$board/src/sbbs3" RELEASE=1 SBBSEXEC="$board/exec" symlinks >>"$log" 2>&1
   make -C "$board/exec" RELEASE=1 BAJAPATH="$board/exec/baja" >>"$log" 2>&1
   # shellcheck disable=SC2086
@@ -162,6 +165,7 @@ summary() { # NAME RC: what a caller's exit code means
     0) echo "$1: byte-exact" ;;
     2) echo "$1: no application filed" ;;
     3) echo "$1: the application filed differs" ;;
+    4) echo "$1: byte-exact, but telnet reached the caller as text" ;;
     *) echo "$1: the caller failed ($2)" ;;
   esac
 }

@@ -24,6 +24,7 @@ def answer_queries(data):
     for answer in screen.feed(data):
         send(answer)
 in_door = []   # the telnet commands the board sent while the door ran, once it runs
+door_text = bytearray()   # and the text it sent then
 def reader():
     state = 0; verb = 0; command = b''
     while True:
@@ -50,6 +51,7 @@ def reader():
                 if b == IAC: state = 4
             else:
                 state = 0 if b == SE else 3
+        if door_open.is_set(): door_text.extend(plain)
         answer_queries(bytes(plain))
 door_open = threading.Event()
 threading.Thread(target=reader, daemon=True).start()
@@ -72,5 +74,12 @@ session.play(keys, given)
 link.close()
 if in_door:
     print('telnet from the board while in the door:', ' '.join(c.hex(' ').upper() for c in in_door))
+# a door that sends telnet where the board has taken it out (a socket door of
+# Synchronet) has its commands shown to the caller as text
+shown = re.findall(rb'\xff[\xfb-\xfe].', bytes(door_text), re.S)
+if shown:
+    print('telnet shown as text in the door:', ' '.join(c.hex(' ').upper() for c in shown))
 if a.applications:
     session.check(a.applications, started, given, a.synchronet.split(':')[0] if a.synchronet else '')
+if shown:
+    sys.exit(4)
