@@ -12,8 +12,10 @@
 #             ENiGMA½ (telnet port 8888)
 #   play      the scripted telnet caller plays a whole application through each (applying
 #             to ENiGMA½ as a new user the first time; through both of Synchronet's
-#             entries) and says whether the application filed is byte-exact for the
-#             answers given, and what telnet Synchronet sent while the door ran
+#             entries, one caller and then two of two users at once) and says whether
+#             the application filed is byte-exact for the answers given, and whether
+#             telnet reached a Synchronet caller while the door ran (as commands, or as
+#             text where the door sent it)
 #   syncterm  SyncTERM at 80x25 plays a whole application through each the same way,
 #             with screenshots along the way, then looks at the door in its default
 #             window (80x24 with its status line); screenshots in OUT/shots
@@ -24,8 +26,9 @@
 #
 # Options: --out DIR (required), --door PATH (default build/program/bcv-app),
 #   for build: --sbbs DIR (the Synchronet tree, whose src/syncterm is SyncTERM),
-#   --mozjs DIR, --cryptlib DIR (with --sbbs, the board itself is built too: the
-#   SpiderMonkey 1.8.5 and cryptlib 3.4.8 its tree lacks are made from these),
+#   --mozjs DIR, --cryptlib DIR (clones of jiusi250/mozjs-18.5 and cryptlib/cryptlib;
+#   with --sbbs, the board itself is built too: the SpiderMonkey 1.8.5 and cryptlib
+#   3.4.8 its tree lacks are made from these),
 #   --enigma DIR, --telnet-socket DIR, --node-buffers DIR (ENiGMA½ and the two packages
 #   it takes from their repositories).
 #
@@ -40,7 +43,7 @@
 # as its GNUmakefile builds it, after the two sources it would unpack from 3rdp/dist are
 # made: libmozjs.tgz from mozjs-18.5's js folder, cryptlib.zip from cryptlib's tag v3.4.8
 # (tools/boards/cryptlib_zip.sh). tools/boards/sbbs_config.py sets it up: the terminal
-# server alone on 127.0.0.1, a user, the door in section BCV of the external programs.
+# server alone on 127.0.0.1, two users, the door in section BCV of the external programs.
 # Its build needs, besides gcc, make, perl, patch, zip and unzip: autoconf2.13,
 # libarchive-dev, libnspr4-dev, libncurses-dev and libssl-dev (OpenSSL 3).
 # SyncTERM is built without the features whose sources or libraries are not in its tree
@@ -99,17 +102,18 @@ build_syncterm() {
 
 build_synchronet() { # in OUT/sbbs, the board's folder too; the log in OUT/sbbs.log
   local board=$out/sbbs log=$out/sbbs.log
-  rm -rf "$board" && cp -a "$sbbs" "$board"
+  step() { "$@" >>"$log" 2>&1 || { tail -5 "$log" >&2; echo "$0: Synchronet's build failed, see $log" >&2; exit 1; }; }
+  rm -rf "$board" "$log" && cp -a "$sbbs" "$board"
   git -C "$mozjs" ls-files -z js | tar -C "$mozjs" --null -T - --transform 's,^,js-1.8.5/,' \
     -czf "$board/3rdp/dist/libmozjs.tgz"
-  "$tools/cryptlib_zip.sh" "$cryptlib" "$board" >"$log" 2>&1
-  make -C "$board/3rdp/build" RELEASE=1 -j6 cryptlib jslib >>"$log" 2>&1
+  step "$tools/cryptlib_zip.sh" "$cryptlib" "$board"
+  step make -C "$board/3rdp/build" RELEASE=1 -j6 cryptlib jslib
   # as its all target, in two steps: scfg, uedit and umonitor each make the console
   # libraries in a make of their own, which run at once clash (ar: bus error)
-  make -C "$board/src/sbbs3" RELEASE=1 -j6 gitinfo dlls utils console ciolib-mt uifc-mt >>"$log" 2>&1
-  make -C "$board/src/sbbs3" RELEASE=1 -j6 scfg uedit umonitor >>"$log" 2>&1
-  make -C "$board/src/sbbs3" RELEASE=1 SBBSEXEC="$board/exec" symlinks >>"$log" 2>&1
-  make -C "$board/exec" RELEASE=1 BAJAPATH="$board/exec/baja" >>"$log" 2>&1
+  step make -C "$board/src/sbbs3" RELEASE=1 -j6 gitinfo dlls utils console ciolib-mt uifc-mt
+  step make -C "$board/src/sbbs3" RELEASE=1 -j6 scfg uedit umonitor
+  step make -C "$board/src/sbbs3" RELEASE=1 SBBSEXEC="$board/exec" symlinks
+  step make -C "$board/exec" RELEASE=1 BAJAPATH="$board/exec/baja"
   # shellcheck disable=SC2086
   python3 "$tools/sbbs_config.py" "$board" "$door" "$sbbs_port" "$sbbs_password" $sbbs_users
   echo "Synchronet: $board ($(SBBSCTRL="$board/ctrl" "$board/exec/sbbs" version 2>&1 | grep -m1 'Terminal Server' || true))"
