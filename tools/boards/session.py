@@ -74,6 +74,28 @@ def enigma_login(keys, wait_for, user, password, apply):
     keys(b'bcv\r')
 
 
+SYNCHRONET_ENTRIES = {'stdio': b'1', 'socket': b'2'}
+
+
+def synchronet_login(keys, wait_for, user, password, entry):
+    """Logs in to Synchronet and opens the door's entry (stdio or socket) of the BCV
+    section, the third of the external programs (after Main and Games)."""
+    wait_for(b'login:', timeout=60); time.sleep(0.5)
+    keys(user.encode() + b'\r'); wait_for(b'password:'); time.sleep(0.5)
+    keys(password.encode() + b'\r')
+    while True:
+        # its logon loads SyncTERM's fonts first, which takes a while
+        w = wait_for(b'[hit a key]', b'bulletin or [quit]:', b'search all groups for new messages',
+                     b'notices: ', timeout=120)
+        time.sleep(0.5)
+        if w == b'notices: ':
+            break
+        keys({b'[hit a key]': b'\r', b'bulletin or [quit]:': b'\r', b'search all groups for new messages': b'n'}[w])
+    keys(b'x'); wait_for(b'which, quit or'); time.sleep(0.5)
+    keys(b'3'); wait_for(b'which or quit'); time.sleep(0.5)
+    keys(SYNCHRONET_ENTRIES[entry])
+
+
 def play(keys, given, at=None):
     """Plays a whole application from the intro on; at(name) is called at each stage."""
     at = at or (lambda name: None)
@@ -107,10 +129,12 @@ def expected_lines(A):
     return [l + b'\r\n' for l in lines]
 
 
-def check(folder, since, given):
-    """Compares the newest application filed in folder since the time given with what
-    the answers make; exits 3 when it differs, 2 when none was filed."""
-    files = [f for f in glob.glob(os.path.join(folder, '*.APP')) if os.path.getmtime(f) >= since]
+def check(folder, since, given, alias=''):
+    """Compares the newest application filed in folder since the time given (by the
+    alias given, if any) with what the answers make; exits 3 when it differs, 2 when
+    none was filed."""
+    files = [f for f in glob.glob(os.path.join(folder, '*.APP')) if os.path.getmtime(f) >= since
+             and (not alias or f.lower().endswith('-%s.app' % alias.lower()))]
     if not files:
         print('no application filed in', folder)
         sys.exit(2)

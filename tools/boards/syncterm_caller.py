@@ -1,6 +1,6 @@
 """SyncTERM as the caller: it connects through a relay that keeps what the board sends
 (so the caller knows when to type), and its keys are typed into its window with
-xdotool. Logs in to ENiGMA½ if asked, plays a whole application, takes screenshots
+xdotool. Logs in to ENiGMA½ or Synchronet if asked, plays a whole application, takes screenshots
 along the way and checks the filed application."""
 import argparse, os, socket, subprocess, sys, threading, time
 import session
@@ -14,6 +14,9 @@ ap.add_argument('--shots', required=True, metavar='PREFIX', help='screenshots ar
 ap.add_argument('--window', choices=['80x25', 'default'], default='80x25',
                 help='80x25 hides the status line; default is its 80x24 window with it')
 ap.add_argument('--enigma', metavar='USER:PASSWORD', help='log in to ENiGMA½ and open the door')
+ap.add_argument('--synchronet', metavar='USER:PASSWORD', help='log in to Synchronet and open the door')
+ap.add_argument('--entry', choices=sorted(session.SYNCHRONET_ENTRIES), default='stdio',
+                help="the Synchronet door entry: I/O method Standard or Socket")
 ap.add_argument('--applications', help='folder where the door files the application: compare the newest')
 ap.add_argument('--ascii-only', action='store_true', help='type no letter above 127 (for a board that changes them)')
 ap.add_argument('--look-only', action='store_true', help='only the intro, bands and form screenshots, then hang up')
@@ -87,6 +90,9 @@ try:
     if a.enigma:
         user, password = a.enigma.split(':', 1)
         session.enigma_login(keys, transcript.wait_for, user, password, False)
+    if a.synchronet:
+        user, password = a.synchronet.split(':', 1)
+        session.synchronet_login(keys, transcript.wait_for, user, password, a.entry)
     given = session.answers(a.ascii_only)
     started = time.time()
     if a.look_only:
