@@ -16,14 +16,20 @@ for key in $keys; do
 done"
 
 first_cell() { screen | head -1 | cut -c1; }
+# The logo's spaced letters over the bands: between them a half block where
+# the band's two halves differ in colour, a blank where they do not.
+logo_shown() { screen | grep -qE "P( |▀)R( |▀)O( |▀)D( |▀)U( |▀)C( |▀)T( |▀)i( |▀)O( |▀)N( |▀)S"; }
 set -- $delays 0
 for key in $keys; do
   wait_for program_running
-  wait_for 'screen | grep -q "P R O D U C T i O N S"'
+  wait_for logo_shown
   sleep "$1"
   shift
   tmux_ send-keys "$key"
-  wait_for '[ "$(first_cell)" != " " ] && ! screen | grep -q "P R O D U C T i O N S"'
+  wait_for '[ "$(first_cell)" != " " ] && ! logo_shown'
+  # A frame may reach the terminal's screen row by row: the title's first
+  # cell is read once it shows a letter.
+  wait_for '[[ "$(first_cell)" == [qQ] ]]'
   expected=q
   [ "$key" = NPage ] && expected=Q
   [ "$(first_cell)" = "$expected" ] || fail "$key showed as '$(first_cell)', not $expected"
