@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/hosts/picture/dot_fill.h"
 #include "vga_font_glyphs.h"
 
 namespace {
@@ -41,7 +42,7 @@ size_t FillRuns(std::span<const TextColours::Run> runs, size_t run, const std::a
   for (int x = from; x < to;) {
     while (runs[run + 1].start <= x) ++run;
     const int end = std::min(to, int(runs[run + 1].start));
-    std::fill(out + x, out + end, colours[runs[run].colour]);
+    FillDots(out + x, out + end, colours[runs[run].colour]);
     x = end;
   }
   return run;
