@@ -37,6 +37,16 @@ class RunScale {
       runs.push_back({sourceWidth_, 0});
     }
   }
+  // Takes source row y as the runs given, in order, each with a start and a
+  // dot (passed through dotOf), the first at 0 and the last at the source's
+  // width; neighbours may hold the same dot.
+  template <typename Runs, typename DotOf>
+  void TakeRuns(int y, const Runs& given, DotOf dotOf) {
+    if (y < 0 || y >= sourceHeight_) return;
+    std::vector<Run>& runs = rows_[size_t(y)];
+    runs.clear();
+    for (const auto& run : given) runs.push_back({int(run.start), dotOf(run.dot)});
+  }
   void TakeRows(const uint32_t* source, int firstRow = 0, int endRow = kAllRows) {
     TakeRows(source, firstRow, endRow, [](uint32_t dot) { return dot; });
   }
