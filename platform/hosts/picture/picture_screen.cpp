@@ -38,7 +38,8 @@ std::optional<int64_t> PictureScreen::NextBlinkUs(int64_t nowUs) const {
 // The lines drawn are then narrowed to those whose dots differ from the
 // picture. A whole draw becomes the picture by a swap (the other buffer then
 // holds an older picture, all of which the next whole draw overwrites); the
-// cursor's row alone is copied over, line by line.
+// cursor's row alone is copied over, line by line. The lines' runs go with
+// their dots.
 LineSpan PictureScreen::Draw(int64_t nowUs) {
   if (!Changed(nowUs)) return {};
   LineSpan lines{0, kPictureHeight};
@@ -50,7 +51,7 @@ LineSpan PictureScreen::Draw(int64_t nowUs) {
   drawnCursorOn_ = CursorPhaseOn(nowUs);
   frameChanged_ = false;
   colours_.Follow(frame_, drawnCursorOn_);
-  DrawPicture(frame_, colours_, *drawn_, lines.firstLine, lines.endLine);
+  DrawPicture(frame_, colours_, *drawn_, lines.firstLine, lines.endLine, drawnRuns_.get());
   auto lineChanged = [&](int y) {
     const auto line = drawn_->begin() + y * kPictureWidth;
     return !std::equal(line, line + kPictureWidth, picture_->begin() + y * kPictureWidth);
@@ -60,10 +61,13 @@ LineSpan PictureScreen::Draw(int64_t nowUs) {
   if (lines.empty()) return {};
   if (whole) {
     std::swap(drawn_, picture_);
+    std::swap(drawnRuns_, runs_);
   } else {
     std::copy(drawn_->begin() + lines.firstLine * kPictureWidth,
               drawn_->begin() + lines.endLine * kPictureWidth,
               picture_->begin() + lines.firstLine * kPictureWidth);
+    std::copy(drawnRuns_->lines.begin() + lines.firstLine, drawnRuns_->lines.begin() + lines.endLine,
+              runs_->lines.begin() + lines.firstLine);
   }
   return lines;
 }

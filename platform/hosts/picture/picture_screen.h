@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "platform/hosts/picture/vga_picture.h"
 #include "platform/machine/frame.h"
@@ -35,6 +36,9 @@ class PictureScreen {
   std::optional<int64_t> NextBlinkUs(int64_t nowUs) const;
   // The picture as last drawn; the reference holds until the next Draw.
   const Picture& picture() const { return *picture_; }
+  // Scan line y of the picture as runs of one dot, where it was drawn so
+  // (DrawnRuns); the span holds until the next Draw.
+  std::span<const DrawnRuns::Run> Runs(int y) const { return runs_->Runs(y); }
 
  private:
   bool CursorPhaseOn(int64_t nowUs) const;
@@ -48,4 +52,7 @@ class PictureScreen {
   // Where frames are drawn: the lines last drawn there are the frame's.
   std::unique_ptr<Picture> drawn_ = std::make_unique<Picture>();
   std::unique_ptr<Picture> picture_ = std::make_unique<Picture>();  // as shown
+  // Each picture's lines as runs, kept with it.
+  std::unique_ptr<DrawnRuns> drawnRuns_ = std::make_unique<DrawnRuns>();
+  std::unique_ptr<DrawnRuns> runs_ = std::make_unique<DrawnRuns>();
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <span>
+#include <vector>
 #include <ostream>
 
 #include "platform/hosts/headless/headless_host.h"
@@ -51,6 +54,22 @@ class PictureScreenTest : public ::testing::Test {
     colours.Follow(frame_, cursorOn);
     DrawPicture(frame_, colours, *whole_);
     EXPECT_TRUE(screen_.picture() == *whole_);
+    ExpectRunsGiveThePicture();
+  }
+  // Every line given as runs holds the picture's dots.
+  void ExpectRunsGiveThePicture() {
+    for (int y = 0; y < kPictureHeight; ++y) {
+      const std::span<const DrawnRuns::Run> runs = screen_.Runs(y);
+      if (runs.empty()) continue;
+      ASSERT_EQ(runs.front().start, 0) << y;
+      ASSERT_EQ(runs.back().start, kPictureWidth) << y;
+      std::vector<uint32_t> line(kPictureWidth);
+      for (size_t i = 0; i + 1 < runs.size(); ++i) {
+        ASSERT_LT(runs[i].start, runs[i + 1].start) << y;
+        std::fill(line.begin() + runs[i].start, line.begin() + runs[i + 1].start, runs[i].dot);
+      }
+      EXPECT_TRUE(std::equal(line.begin(), line.end(), screen_.picture().begin() + y * kPictureWidth)) << y;
+    }
   }
 
   HeadlessHost host_;
@@ -90,6 +109,7 @@ TEST_F(PictureScreenTest, ADacWriteMidFrameChangesTheLinesFromItsScanLineOn) {
   WalkBeamTo(frameStart + kFrameNs + kScanLineNs);
   EXPECT_EQ(Show(), (LineSpan{200, kPictureHeight}));
   ExpectWholePicture(true);
+  EXPECT_EQ(screen_.Runs(200).size(), 3u);  // the write splits the line's one run in two
   // The next frame begins red: line 200 too, up to the dot of the write.
   WalkBeamTo(frameStart + 2 * kFrameNs + kScanLineNs);
   EXPECT_EQ(Show(), (LineSpan{0, 201}));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/hosts/picture/dot_fill.h"
 #include "platform/hosts/picture/dot_mix.h"
 
 RunScale::RunScale(int sourceWidth, int sourceHeight, int width, int height)
@@ -49,7 +50,7 @@ void RunScale::ScaleRow(const std::vector<Run>& top, const std::vector<Run>& bot
   for (int start = 0; start < sourceWidth_;) {
     const uint32_t a = top[i].dot, b = bottom[j].dot;
     const int end = std::min(top[i + 1].start, bottom[j + 1].start);
-    std::fill(out + firstShowing_[size_t(start)], out + firstShowing_[size_t(end)], MixDots(a, b, weight));
+    FillDots(out + firstShowing_[size_t(start)], out + firstShowing_[size_t(end)], MixDots(a, b, weight));
     if (end == sourceWidth_) break;
     if (top[i + 1].start == end) ++i;
     if (bottom[j + 1].start == end) ++j;

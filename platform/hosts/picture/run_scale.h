@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/hosts/picture/sharp_scale.h"
@@ -29,13 +30,22 @@ class RunScale {
       runs.clear();
       for (int start = 0; start < sourceWidth_;) {
         const uint32_t dot = row[start];
-        int end = start + 1;
-        while (end < sourceWidth_ && row[end] == dot) ++end;
+        const int end = RunEnd(row, start, dot);
         runs.push_back({start, dotOf(dot)});
         start = end;
       }
       runs.push_back({sourceWidth_, 0});
     }
+  }
+  // Takes source row y as the runs given, in order, each with a start and a
+  // dot (passed through dotOf), the first at 0 and the last at the source's
+  // width; neighbours may hold the same dot.
+  template <typename Runs, typename DotOf>
+  void TakeRuns(int y, const Runs& given, DotOf dotOf) {
+    if (y < 0 || y >= sourceHeight_) return;
+    std::vector<Run>& runs = rows_[size_t(y)];
+    runs.clear();
+    for (const auto& run : given) runs.push_back({int(run.start), dotOf(run.dot)});
   }
   void TakeRows(const uint32_t* source, int firstRow = 0, int endRow = kAllRows) {
     TakeRows(source, firstRow, endRow, [](uint32_t dot) { return dot; });
@@ -50,6 +60,20 @@ class RunScale {
     int start = 0;
     uint32_t dot = 0;
   };
+  // The end of the run of dot from start: four dots compared at a time (two
+  // 64-bit words) while they last, then one by one.
+  int RunEnd(const uint32_t* row, int start, uint32_t dot) const {
+    const uint64_t two = uint64_t(dot) << 32 | dot;
+    int end = start + 1;
+    for (; end + 4 <= sourceWidth_; end += 4) {
+      uint64_t first, second;
+      std::memcpy(&first, row + end, 8);
+      std::memcpy(&second, row + end + 2, 8);
+      if (((first ^ two) | (second ^ two)) != 0) break;
+    }
+    while (end < sourceWidth_ && row[end] == dot) ++end;
+    return end;
+  }
   void ScaleRow(const std::vector<Run>& top, const std::vector<Run>& bottom, uint32_t weight, uint32_t* out) const;
 
   int sourceWidth_, sourceHeight_, width_, height_;

@@ -84,4 +84,27 @@ TEST(RunScaleTest, DotsChangedOnTheWayInScaleAsIfChangedBefore) {
   EXPECT_EQ(Scaled(scale, 774, 581), ScaledSharp(swapped, 720, 400, 774, 581));
 }
 
+// Runs handed over row by row, split where the dot does not change (at
+// every 7th dot), scale as the rows' own dots do.
+TEST(RunScaleTest, RunsGivenWithNeedlessSplitsScaleAsTheirDots) {
+  struct GivenRun {
+    int start;
+    uint32_t dot;
+  };
+  const std::vector<uint32_t> source = RunsPicture(720, 400, 40, 5);
+  RunScale scale(720, 400, 774, 581);
+  for (int y = 0; y < 400; ++y) {
+    const uint32_t* row = source.data() + y * 720;
+    std::vector<GivenRun> runs;
+    for (int x = 0; x < 720; ++x) {
+      if (x == 0 || row[x] != row[x - 1] || x % 7 == 0) runs.push_back({x, row[x]});
+    }
+    runs.push_back({720, 0});
+    scale.TakeRuns(y, runs, Swapped);
+  }
+  std::vector<uint32_t> swapped(source.size());
+  std::transform(source.begin(), source.end(), swapped.begin(), Swapped);
+  EXPECT_EQ(Scaled(scale, 774, 581), ScaledSharp(swapped, 720, 400, 774, 581));
+}
+
 }  // namespace

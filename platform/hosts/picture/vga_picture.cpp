@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/hosts/picture/dot_fill.h"
 #include "vga_font_glyphs.h"
 
 namespace {
@@ -34,14 +35,27 @@ void ColourDots(const uint8_t* line, const std::array<uint32_t, 16>& colours, in
   for (int x = from; x < to; ++x) out[x] = colours[line[x]];
 }
 
+// Adds a run of dot from x to a line's drawn runs, joined to the last where
+// it holds the same dot; the line loses its runs where they grow too many.
+void AddDrawnRun(DrawnRuns::Line& line, int x, uint32_t dot, bool& tooMany) {
+  if (line.count > 0 && line.runs[line.count - 1].dot == dot) return;
+  if (line.count == DrawnRuns::kMost) {
+    tooMany = true;
+    return;
+  }
+  line.runs[line.count++] = {uint16_t(x), dot};
+}
+
 // Dots from..to-1 of a line filled run by run, from the run at or before
-// `run`; the run reached is returned.
+// `run`, each added to drawn where given; the run reached is returned.
 size_t FillRuns(std::span<const TextColours::Run> runs, size_t run, const std::array<uint32_t, 16>& colours, int from,
-                int to, uint32_t* out) {
+                int to, uint32_t* out, DrawnRuns::Line* drawn, bool& tooMany) {
   for (int x = from; x < to;) {
     while (runs[run + 1].start <= x) ++run;
     const int end = std::min(to, int(runs[run + 1].start));
-    std::fill(out + x, out + end, colours[runs[run].colour]);
+    const uint32_t dot = colours[runs[run].colour];
+    FillDots(out + x, out + end, dot);
+    if (drawn) AddDrawnRun(*drawn, x, dot, tooMany);
     x = end;
   }
   return run;
@@ -130,7 +144,8 @@ void TextColours::FindRuns(const uint8_t* line, LineRuns& runs) {
 // Each scan line is coloured in spans: a DAC write takes effect at the dot
 // the beam had reached, so the colours change within the line from there. A
 // line of few runs is filled run by run, others dot by dot.
-void DrawPicture(const Frame& frame, const TextColours& colours, Picture& picture, int firstLine, int endLine) {
+void DrawPicture(const Frame& frame, const TextColours& colours, Picture& picture, int firstLine, int endLine,
+                 DrawnRuns* drawnRuns) {
   ShownColours shown;
   for (size_t i = 0; i < 256; ++i) shown.dac[i] = Rgb8Of(frame.dacAtStart[i]);
   shown.Follow(frame.attributePalette);
@@ -146,6 +161,9 @@ void DrawPicture(const Frame& frame, const TextColours& colours, Picture& pictur
     const uint8_t* line = colours.Line(y);
     const std::span<const TextColours::Run> runs = colours.Runs(y);
     uint32_t* out = &picture[size_t(y * kPictureWidth)];
+    DrawnRuns::Line* drawn = drawnRuns && !runs.empty() ? &drawnRuns->lines[size_t(y)] : nullptr;
+    bool tooMany = false;
+    if (drawn) drawn->count = 0;
     size_t run = 0;
     int x = 0;
     for (;;) {
@@ -155,11 +173,16 @@ void DrawPicture(const Frame& frame, const TextColours& colours, Picture& pictur
       if (runs.empty()) {
         ColourDots(line, shown.attribute, x, spanEnd, out);
       } else {
-        run = FillRuns(runs, run, shown.attribute, x, spanEnd, out);
+        run = FillRuns(runs, run, shown.attribute, x, spanEnd, out, drawn, tooMany);
       }
       x = spanEnd;
       if (!splits) break;
       apply();
+    }
+    if (drawnRuns && (!drawn || tooMany)) {
+      drawnRuns->lines[size_t(y)].count = 0;
+    } else if (drawn) {
+      drawn->runs[drawn->count++] = {uint16_t(kPictureWidth), 0};
     }
   }
 }

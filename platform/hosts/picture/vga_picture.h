@@ -79,7 +79,28 @@ class TextColours {
   std::unique_ptr<std::array<LineRuns, kPictureHeight>> runs_ = std::make_unique<std::array<LineRuns, kPictureHeight>>();
 };
 
+// Each scan line as drawn in runs of one dot (0x00RRGGBB), for a scaling
+// that works run by run: in order, ending with one that starts at
+// kPictureWidth; none where the line was drawn dot by dot or the DAC's
+// writes split it into more than kMost runs. Neighbouring runs may hold the
+// same dot.
+struct DrawnRuns {
+  struct Run {
+    uint16_t start = 0;
+    uint32_t dot = 0;
+  };
+  static constexpr size_t kMost = 2 * TextColours::kMostRuns;
+  struct Line {
+    size_t count = 0;
+    std::array<Run, kMost + 1> runs;
+  };
+  std::array<Line, kPictureHeight> lines;
+
+  std::span<const Run> Runs(int y) const { return {lines[size_t(y)].runs.data(), lines[size_t(y)].count}; }
+};
+
 // Draws the frame's scan lines firstLine..endLine-1 (all by default) in the
-// dots' attribute colours, which colours has followed to the frame.
+// dots' attribute colours, which colours has followed to the frame, and
+// where given, their runs.
 void DrawPicture(const Frame& frame, const TextColours& colours, Picture& picture, int firstLine = 0,
-                 int endLine = kPictureHeight);
+                 int endLine = kPictureHeight, DrawnRuns* runs = nullptr);

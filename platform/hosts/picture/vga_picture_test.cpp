@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/hosts/headless/headless_host.h"
@@ -192,6 +193,30 @@ TEST_F(PictureTest, DacWriteShowsFromTheDotTheBeamHadReached) {
   EXPECT_EQ(Dot(719, 200), 0xFF0000u);
   EXPECT_EQ(Dot(0, 201), 0x00FF00u);
   EXPECT_EQ(Dot(719, 399), 0x00FF00u);
+}
+
+// The runs a line is drawn in: split at each write the beam reached on it;
+// none for a line the writes split into more than a line's runs hold.
+TEST_F(PictureTest, DrawnRunsSplitAtTheDacWritesUpToTheirMost) {
+  const Rgb6 red{0x3F, 0, 0}, green{0, 0x3F, 0};
+  frame_.dacWrites = {{100, 300, 0, red}, {100, 301, 0, green}, {100, 650, 0, red}};
+  for (int dot = 0; dot < kPictureWidth; dot += 4) frame_.dacWrites.push_back({300, uint16_t(dot), 0, dot % 8 ? red : green});
+  colours_.Follow(frame_, true);
+  auto runs = std::make_unique<DrawnRuns>();
+  DrawPicture(frame_, colours_, *picture_, 0, kPictureHeight, runs.get());
+  const std::vector<std::pair<int, uint32_t>> line100 = {{0, kBlack}, {300, 0xFF0000u}, {301, 0x00FF00u}, {650, 0xFF0000u}};
+  ASSERT_EQ(runs->Runs(100).size(), line100.size() + 1);
+  for (size_t i = 0; i < line100.size(); ++i) {
+    EXPECT_EQ(runs->Runs(100)[i].start, line100[i].first) << i;
+    EXPECT_EQ(runs->Runs(100)[i].dot, line100[i].second) << i;
+  }
+  EXPECT_EQ(runs->Runs(100).back().start, kPictureWidth);
+  ASSERT_EQ(runs->Runs(101).size(), 2u);
+  EXPECT_EQ(runs->Runs(101)[0].dot, 0xFF0000u);
+  EXPECT_TRUE(runs->Runs(300).empty());
+  EXPECT_EQ(Dot(4, 300), 0xFF0000u);
+  EXPECT_EQ(Dot(8, 300), 0x00FF00u);
+  EXPECT_EQ(runs->Runs(301).size(), 2u);
 }
 
 TEST_F(PictureTest, DacWritesReachOnlyTheAttributeColoursThatUseTheirRegister) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "platform/machine/frame.h"
@@ -87,9 +88,17 @@ void WebHost::SetViewSize(int width, int height) {
 }
 
 // The picture's lines hold few runs of one colour (its cells' two colours,
-// the bands' colour changes): the view is filled run by run.
+// the bands' colour changes): the view is filled run by run, from the runs
+// the picture was drawn in where it has them.
 void WebHost::ScaleView(LineSpan lines) {
-  scale_->TakeRows(screen_.picture().data(), lines.firstLine, lines.endLine, RgbaOf);
+  for (int y = lines.firstLine; y < lines.endLine; ++y) {
+    const std::span<const DrawnRuns::Run> runs = screen_.Runs(y);
+    if (runs.empty()) {
+      scale_->TakeRows(screen_.picture().data(), y, y + 1, RgbaOf);
+    } else {
+      scale_->TakeRuns(y, runs, RgbaOf);
+    }
+  }
   const RowSpan rows = scale_->RowsShowing(lines.firstLine, lines.endLine);
   if (rows.endRow <= rows.firstRow) return;
   scale_->Scale(view_.data() + size_t(rows.firstRow) * size_t(viewWidth_), viewWidth_, rows.firstRow, rows.endRow);
