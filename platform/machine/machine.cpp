@@ -72,11 +72,11 @@ int64_t Machine::ClockNs() {
 
 // The program's port accesses move the beam. Every few milliseconds of bus
 // time the machine meets real time; frames are dropped only at a boundary.
-void Machine::Advance(int64_t ns) {
-  busNs_ += ns;
+void Machine::MeetFrameOrStep() {
   const bool newFrame = busNs_ / kFrameNs != drawing_.frame;
   if (newFrame) EnterFrame();
   if (newFrame || busNs_ >= nextStepCheckNs_) KeepInStep(newFrame);
+  PlanNextCheck();
 }
 
 // Bus time passes in a wait: the beam runs on through lines the program does
@@ -100,6 +100,7 @@ void Machine::EnterFrame() {
   drawing_.frame = frame;
   drawing_.start = dac;
   drawing_.writes.clear();
+  PlanNextCheck();
 }
 
 // While bus time is ahead of real time by more than the host lets it run,
@@ -114,6 +115,7 @@ void Machine::KeepInStep(bool atFrameBoundary) {
   TakeKeyEvents();
   PresentIfDue();
   nextStepCheckNs_ = busNs_ + kStepCheckNs;
+  PlanNextCheck();
 }
 
 // How many whole frames bus time is behind real time, when it is far behind.
@@ -218,9 +220,7 @@ uint8_t Machine::PortIn(uint16_t port) {
   }
 }
 
-void Machine::PortOut(uint16_t port, uint8_t value) {
-  Advance(kPortWriteNs);
-  ++portWrites_;
+void Machine::PortOutElsewhere(uint16_t port, uint8_t value) {
   switch (port) {
     case 0x21: {
       // Bus time may lag real time since the last wait: take the true moment.
@@ -233,17 +233,6 @@ void Machine::PortOut(uint16_t port, uint8_t value) {
       picMask = value;
       break;
     }
-    case 0x3C8:
-      dacWriteIndex_ = value;
-      dacComponent_ = 0;
-      break;
-    case 0x3C9:
-      dacLatch_[dacComponent_++] = value & 0x3F;
-      if (dacComponent_ == 3) {
-        SetDacRegister(dacWriteIndex_++, {dacLatch_[0], dacLatch_[1], dacLatch_[2]});
-        dacComponent_ = 0;
-      }
-      break;
     case 0x3D8:
       colourModeControl = value;
       if (!hasEga && !MonochromeDisplay()) blinkEnabled = value & 0x20;

@@ -5,6 +5,7 @@
 // Host.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -131,7 +132,15 @@ class Machine {
 
   int64_t HostNs();
   int64_t HostDeadlineUs(int64_t busNs) const { return (busNs + hostBootNs_ + 999) / 1000; }
-  void Advance(int64_t ns);
+  // Every port access moves bus time; only at a frame's end or a step check
+  // has the machine more to do.
+  void Advance(int64_t ns) {
+    busNs_ += ns;
+    if (busNs_ >= nextCheckNs_) MeetFrameOrStep();
+  }
+  void MeetFrameOrStep();
+  void PlanNextCheck() { nextCheckNs_ = std::min(nextStepCheckNs_, (drawing_.frame + 1) * kFrameNs); }
+  void PortOutElsewhere(uint16_t port, uint8_t value);
   void FlowTo(int64_t busNs);
   void EnterFrame();
   void KeepInStep(bool atFrameBoundary);
@@ -181,6 +190,7 @@ class Machine {
   int64_t busNs_ = 0;
   int64_t hostBootNs_ = 0;
   int64_t nextStepCheckNs_ = 0;
+  int64_t nextCheckNs_ = 0;  // the next frame boundary or step check, whichever is first
   int64_t bootLocalUs_ = 0;
   int64_t maskedSinceNs_ = -1;  // -1: the timer runs
   int64_t maskedTotalNs_ = 0;
@@ -194,3 +204,22 @@ class Machine {
 };
 
 extern Machine machine;
+
+// The raster loop writes the DAC some 900,000 times a second: its ports are
+// handled here, where the call costs nothing, the others out of line.
+inline void Machine::PortOut(uint16_t port, uint8_t value) {
+  Advance(kPortWriteNs);
+  ++portWrites_;
+  if (port == 0x3C9) {
+    dacLatch_[size_t(dacComponent_++)] = value & 0x3F;
+    if (dacComponent_ == 3) {
+      SetDacRegister(dacWriteIndex_++, {dacLatch_[0], dacLatch_[1], dacLatch_[2]});
+      dacComponent_ = 0;
+    }
+  } else if (port == 0x3C8) {
+    dacWriteIndex_ = value;
+    dacComponent_ = 0;
+  } else {
+    PortOutElsewhere(port, value);
+  }
+}
