@@ -79,6 +79,14 @@ void Machine::MeetFrameOrStep() {
   PlanNextCheck();
 }
 
+// How far the beam is into its frame. A 64-bit division is dear in
+// WebAssembly, and the DAC's writes and the status reads ask hundreds of
+// thousands of times a second: in the frame being drawn its start tells.
+int64_t Machine::InFrameNs() const {
+  const int64_t intoFrame = busNs_ - drawing_.frame * kFrameNs;
+  return intoFrame >= 0 && intoFrame < kFrameNs ? intoFrame : busNs_ % kFrameNs;
+}
+
 // Bus time passes in a wait: the beam runs on through lines the program does
 // not write.
 void Machine::FlowTo(int64_t busNs) {
@@ -246,10 +254,10 @@ void Machine::PortOutElsewhere(uint16_t port, uint8_t value) {
   }
 }
 
-// Input status at a moment of bus time: bit 3 in vertical retrace, bit 0
+// Input status at a point of the frame: bit 3 in vertical retrace, bit 0
 // while no visible line is drawn.
-static uint8_t InputStatusAt(int64_t busNs) {
-  const int line = int(busNs % kFrameNs / kScanLineNs);
+static uint8_t InputStatusAt(int64_t inFrameNs) {
+  const int line = int32_t(inFrameNs) / int32_t(kScanLineNs);
   const bool retrace = line >= kRetraceFirstLine && line < kRetraceFirstLine + kRetraceLines;
   return uint8_t((retrace ? 0x08 : 0x00) | (line >= kVisibleScanLines ? 0x01 : 0x00));
 }
@@ -271,15 +279,15 @@ static int64_t NextInputStatusChangeNs(int64_t busNs) {
 // loop meets the retrace at the same point of every frame, so that one that
 // draws the same colours draws the same frame each time.
 uint8_t Machine::ReadInputStatus() {
-  uint8_t status = InputStatusAt(busNs_);
+  uint8_t status = InputStatusAt(InFrameNs());
   const bool idle = status == lastStatus_ && portWrites_ == portWritesAtLastStatus_;
   statusPolls_ = idle ? statusPolls_ + 1 : 0;
   if (statusPolls_ >= kIdleStatusReadsBeforeBlock) {
     Advance(NextInputStatusChangeNs(busNs_) - busNs_);
-    status = InputStatusAt(busNs_);
+    status = InputStatusAt(InFrameNs());
     statusPolls_ = 0;
   } else if ((status & 0x08) && !(lastStatus_ & 0x08)) {
-    const int64_t intoRetrace = busNs_ % kFrameNs - kRetraceFirstLine * kScanLineNs;
+    const int64_t intoRetrace = InFrameNs() - kRetraceFirstLine * kScanLineNs;
     if (intoRetrace < kRetraceMeetNs) Advance(kRetraceMeetNs - intoRetrace);
   }
   lastStatus_ = status;
@@ -289,10 +297,10 @@ uint8_t Machine::ReadInputStatus() {
 
 // A write takes effect at the beam's position after its blue byte.
 void Machine::SetDacRegister(uint8_t index, Rgb6 value) {
-  const int64_t inFrame = busNs_ % kFrameNs;
-  const int64_t inLine = inFrame % kScanLineNs;
-  drawing_.writes.push_back(
-      {uint16_t(inFrame / kScanLineNs), uint16_t(inLine * kDotsPerLine / kScanLineNs), index, value});
+  const auto inFrame = int32_t(InFrameNs());
+  const auto line = inFrame / int32_t(kScanLineNs);
+  const auto inLine = inFrame - line * int32_t(kScanLineNs);
+  drawing_.writes.push_back({uint16_t(line), uint16_t(inLine * kDotsPerLine / int32_t(kScanLineNs)), index, value});
   dac[index] = value;
 }
 

@@ -139,6 +139,7 @@ class Machine {
     if (busNs_ >= nextCheckNs_) MeetFrameOrStep();
   }
   void MeetFrameOrStep();
+  int64_t InFrameNs() const;
   void PlanNextCheck() { nextCheckNs_ = std::min(nextStepCheckNs_, (drawing_.frame + 1) * kFrameNs); }
   void PortOutElsewhere(uint16_t port, uint8_t value);
   void FlowTo(int64_t busNs);
