@@ -1,6 +1,7 @@
 #include "platform/hosts/picture/picture_screen.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/machine/machine.h"
 
@@ -35,6 +36,38 @@ std::optional<int64_t> PictureScreen::NextBlinkUs(int64_t nowUs) const {
   return startUs_ + ((nowUs - startUs_) / kCursorPhaseUs + 1) * kCursorPhaseUs;
 }
 
+// Line y of a picture, filled from its runs first where it was left to them.
+const uint32_t* PictureScreen::DotsOf(Picture& picture, const DrawnRuns& runs, RunLineDots runLineDots, int y) {
+  uint32_t* line = picture.data() + y * kPictureWidth;
+  if (runLineDots == RunLineDots::LeftOut && !runs.Runs(y).empty()) FillFromRuns(runs.Runs(y), line);
+  return line;
+}
+
+const uint32_t* PictureScreen::LineDots(int y) const {
+  return leftOutFilled_ ? picture_->data() + y * kPictureWidth : DotsOf(*picture_, *runs_, runLineDots_, y);
+}
+
+const Picture& PictureScreen::picture() const {
+  if (!leftOutFilled_) {
+    for (int y = 0; y < kPictureHeight; ++y) DotsOf(*picture_, *runs_, runLineDots_, y);
+    leftOutFilled_ = true;
+  }
+  return *picture_;
+}
+
+// Runs hold no two neighbours of the same dot: two lines of runs are the
+// same dots when they are the same runs.
+bool PictureScreen::LineChanged(int y) const {
+  const std::span<const DrawnRuns::Run> drawnRuns = drawnRuns_->Runs(y), runs = runs_->Runs(y);
+  if (!drawnRuns.empty() && !runs.empty()) {
+    return !std::equal(drawnRuns.begin(), drawnRuns.end(), runs.begin(), runs.end(),
+                       [](const DrawnRuns::Run& a, const DrawnRuns::Run& b) { return a.start == b.start && a.dot == b.dot; });
+  }
+  const uint32_t* drawn = DotsOf(*drawn_, *drawnRuns_, runLineDots_, y);
+  const uint32_t* shown = LineDots(y);
+  return !std::equal(drawn, drawn + kPictureWidth, shown);
+}
+
 // The lines drawn are then narrowed to those whose dots differ from the
 // picture. A whole draw becomes the picture by a swap (the other buffer then
 // holds an older picture, all of which the next whole draw overwrites); the
@@ -51,14 +84,11 @@ LineSpan PictureScreen::Draw(int64_t nowUs) {
   drawnCursorOn_ = CursorPhaseOn(nowUs);
   frameChanged_ = false;
   colours_.Follow(frame_, drawnCursorOn_);
-  DrawPicture(frame_, colours_, *drawn_, lines.firstLine, lines.endLine, drawnRuns_.get());
-  auto lineChanged = [&](int y) {
-    const auto line = drawn_->begin() + y * kPictureWidth;
-    return !std::equal(line, line + kPictureWidth, picture_->begin() + y * kPictureWidth);
-  };
-  while (!lines.empty() && !lineChanged(lines.firstLine)) ++lines.firstLine;
-  while (!lines.empty() && !lineChanged(lines.endLine - 1)) --lines.endLine;
+  DrawPicture(frame_, colours_, *drawn_, lines.firstLine, lines.endLine, drawnRuns_.get(), runLineDots_);
+  while (!lines.empty() && !LineChanged(lines.firstLine)) ++lines.firstLine;
+  while (!lines.empty() && !LineChanged(lines.endLine - 1)) --lines.endLine;
   if (lines.empty()) return {};
+  leftOutFilled_ = runLineDots_ == RunLineDots::Filled;
   if (whole) {
     std::swap(drawn_, picture_);
     std::swap(drawnRuns_, runs_);

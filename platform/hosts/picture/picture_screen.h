@@ -21,8 +21,11 @@ struct LineSpan {
 
 class PictureScreen {
  public:
-  // The cursor's blink counts from startUs, on the clock Draw is given.
-  explicit PictureScreen(int64_t startUs) : startUs_(startUs) {}
+  // The cursor's blink counts from startUs, on the clock Draw is given. A
+  // screen whose lines drawn as runs are left to their runs fills their dots
+  // only when the picture is asked for.
+  explicit PictureScreen(int64_t startUs, RunLineDots runLineDots = RunLineDots::Filled)
+      : startUs_(startUs), runLineDots_(runLineDots) {}
 
   // Takes the latest frame; false where it is the frame already held.
   bool Present(const Frame& frame);
@@ -35,7 +38,9 @@ class PictureScreen {
   // it is shown.
   std::optional<int64_t> NextBlinkUs(int64_t nowUs) const;
   // The picture as last drawn; the reference holds until the next Draw.
-  const Picture& picture() const { return *picture_; }
+  const Picture& picture() const;
+  // Scan line y of the picture as last drawn.
+  const uint32_t* LineDots(int y) const;
   // Scan line y of the picture as runs of one dot, where it was drawn so
   // (DrawnRuns); the span holds until the next Draw.
   std::span<const DrawnRuns::Run> Runs(int y) const { return runs_->Runs(y); }
@@ -43,8 +48,12 @@ class PictureScreen {
  private:
   bool CursorPhaseOn(int64_t nowUs) const;
   bool CursorShown() const;
+  bool LineChanged(int y) const;
+  static const uint32_t* DotsOf(Picture& picture, const DrawnRuns& runs, RunLineDots runLineDots, int y);
 
   int64_t startUs_;
+  RunLineDots runLineDots_;
+  mutable bool leftOutFilled_ = true;  // the picture's lines left to their runs are filled
   Frame frame_{};
   bool frameChanged_ = true;
   bool drawnCursorOn_ = false;

@@ -20,8 +20,10 @@ namespace {
 constexpr int64_t kStartUs = 1'000'000;
 constexpr int64_t kEightFramesUs = 8 * kFrameNs / 1000;
 
-// Frames of the booted machine, changed as a program changes them.
-class PictureScreenTest : public ::testing::Test {
+// Frames of the booted machine, changed as a program changes them; each
+// test runs on a screen that fills every line's dots and on one that leaves
+// the lines drawn as runs to their runs.
+class PictureScreenTest : public ::testing::TestWithParam<RunLineDots> {
  protected:
   void SetUp() override {
     machine.Boot(host_);
@@ -53,6 +55,10 @@ class PictureScreenTest : public ::testing::Test {
     TextColours colours;
     colours.Follow(frame_, cursorOn);
     DrawPicture(frame_, colours, *whole_);
+    for (int y = 0; y < kPictureHeight; ++y) {
+      const uint32_t* line = whole_->data() + y * kPictureWidth;
+      ASSERT_TRUE(std::equal(line, line + kPictureWidth, screen_.LineDots(y))) << y;
+    }
     EXPECT_TRUE(screen_.picture() == *whole_);
     ExpectRunsGiveThePicture();
   }
@@ -73,12 +79,12 @@ class PictureScreenTest : public ::testing::Test {
   }
 
   HeadlessHost host_;
-  PictureScreen screen_{kStartUs};
+  PictureScreen screen_{kStartUs, GetParam()};
   Frame frame_;
   std::unique_ptr<Picture> whole_ = std::make_unique<Picture>();
 };
 
-TEST_F(PictureScreenTest, ACellChangesItsScanLinesOnlyWhereItsDotsChange) {
+TEST_P(PictureScreenTest, ACellChangesItsScanLinesOnlyWhereItsDotsChange) {
   Show();
   Put(10, 5, 0xDB, 0x07);  // a full block: all 16 lines of row 5
   EXPECT_EQ(Show(), (LineSpan{5 * kGlyphLines, 6 * kGlyphLines}));
@@ -93,7 +99,7 @@ TEST_F(PictureScreenTest, ACellChangesItsScanLinesOnlyWhereItsDotsChange) {
   ExpectWholePicture(true);
 }
 
-TEST_F(PictureScreenTest, TheSameFrameAgainChangesNothing) {
+TEST_P(PictureScreenTest, TheSameFrameAgainChangesNothing) {
   Put(0, 0, 'A', 0x1F);
   EXPECT_FALSE(Show().empty());
   EXPECT_FALSE(screen_.Present(machine.CurrentFrame()));
@@ -101,7 +107,7 @@ TEST_F(PictureScreenTest, TheSameFrameAgainChangesNothing) {
   EXPECT_EQ(screen_.Draw(kStartUs + 1), LineSpan{});
 }
 
-TEST_F(PictureScreenTest, ADacWriteMidFrameChangesTheLinesFromItsScanLineOn) {
+TEST_P(PictureScreenTest, ADacWriteMidFrameChangesTheLinesFromItsScanLineOn) {
   Show();
   const int64_t frameStart = NextFrameStartNs();
   WalkBeamTo(frameStart + 200 * kScanLineNs);
@@ -118,7 +124,7 @@ TEST_F(PictureScreenTest, ADacWriteMidFrameChangesTheLinesFromItsScanLineOn) {
 
 // A blink redraws the cursor's row alone, in the colours the DAC holds
 // there mid-frame.
-TEST_F(PictureScreenTest, TheCursorBlinksEveryEightFramesRedrawingOnlyItsLines) {
+TEST_P(PictureScreenTest, TheCursorBlinksEveryEightFramesRedrawingOnlyItsLines) {
   const int64_t frameStart = NextFrameStartNs();
   WalkBeamTo(frameStart + 200 * kScanLineNs);
   SetDac0({0, 0, 42});
@@ -141,7 +147,7 @@ TEST_F(PictureScreenTest, TheCursorBlinksEveryEightFramesRedrawingOnlyItsLines) 
 
 // Frames that change every line, as the colour bands do, with blinks of the
 // cursor between them: the picture stays the whole frame after each.
-TEST_F(PictureScreenTest, WholeFramesAndBlinksBetweenThemKeepThePictureWhole) {
+TEST_P(PictureScreenTest, WholeFramesAndBlinksBetweenThemKeepThePictureWhole) {
   machine.cursorRow = 3;
   machine.VideoSetCursorType(6, 7);
   for (int phase = 0; phase < 4; ++phase) {
@@ -157,7 +163,7 @@ TEST_F(PictureScreenTest, WholeFramesAndBlinksBetweenThemKeepThePictureWhole) {
   }
 }
 
-TEST_F(PictureScreenTest, ACursorNotShownNeverBlinks) {
+TEST_P(PictureScreenTest, ACursorNotShownNeverBlinks) {
   struct Case {
     const char* name;
     uint8_t row, start, end;
@@ -172,5 +178,10 @@ TEST_F(PictureScreenTest, ACursorNotShownNeverBlinks) {
     EXPECT_EQ(screen_.Draw(kStartUs + kEightFramesUs), LineSpan{}) << c.name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(RunLines, PictureScreenTest, ::testing::Values(RunLineDots::Filled, RunLineDots::LeftOut),
+                         [](const ::testing::TestParamInfo<RunLineDots>& param) {
+                           return param.param == RunLineDots::Filled ? "Filled" : "LeftOut";
+                         });
 
 }  // namespace

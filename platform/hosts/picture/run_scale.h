@@ -24,18 +24,22 @@ class RunScale {
   // makes the whole loop slower there.
   template <typename DotOf>
   void TakeRows(const uint32_t* source, int firstRow, int endRow, DotOf dotOf) {
-    for (int y = std::max(firstRow, 0); y < std::min(endRow, sourceHeight_); ++y) {
-      const uint32_t* row = source + size_t(y) * size_t(sourceWidth_);
-      std::vector<Run>& runs = rows_[size_t(y)];
-      runs.clear();
-      for (int start = 0; start < sourceWidth_;) {
-        const uint32_t dot = row[start];
-        const int end = RunEnd(row, start, dot);
-        runs.push_back({start, dotOf(dot)});
-        start = end;
-      }
-      runs.push_back({sourceWidth_, 0});
+    for (int y = std::max(firstRow, 0); y < std::min(endRow, sourceHeight_); ++y)
+      TakeRow(y, source + size_t(y) * size_t(sourceWidth_), dotOf);
+  }
+  // Takes source row y from its dots.
+  template <typename DotOf>
+  void TakeRow(int y, const uint32_t* row, DotOf dotOf) {
+    if (y < 0 || y >= sourceHeight_) return;
+    std::vector<Run>& runs = rows_[size_t(y)];
+    runs.clear();
+    for (int start = 0; start < sourceWidth_;) {
+      const uint32_t dot = row[start];
+      const int end = RunEnd(row, start, dot);
+      runs.push_back({start, dotOf(dot)});
+      start = end;
     }
+    runs.push_back({sourceWidth_, 0});
   }
   // Takes source row y as the runs given, in order, each with a start and a
   // dot (passed through dotOf), the first at 0 and the last at the source's

@@ -46,19 +46,28 @@ void AddDrawnRun(DrawnRuns::Line& line, int x, uint32_t dot, bool& tooMany) {
   line.runs[line.count++] = {uint16_t(x), dot};
 }
 
-// Dots from..to-1 of a line filled run by run, from the run at or before
-// `run`, each added to drawn where given; the run reached is returned.
+// Dots from..to-1 of a line filled run by run (where out is given), from the
+// run at or before `run`, each added to drawn where given; the run reached is
+// returned.
 size_t FillRuns(std::span<const TextColours::Run> runs, size_t run, const std::array<uint32_t, 16>& colours, int from,
                 int to, uint32_t* out, DrawnRuns::Line* drawn, bool& tooMany) {
   for (int x = from; x < to;) {
     while (runs[run + 1].start <= x) ++run;
     const int end = std::min(to, int(runs[run + 1].start));
     const uint32_t dot = colours[runs[run].colour];
-    FillDots(out + x, out + end, dot);
+    if (out) FillDots(out + x, out + end, dot);
     if (drawn) AddDrawnRun(*drawn, x, dot, tooMany);
     x = end;
   }
   return run;
+}
+
+// The DAC writes that split line y, counted from the first not yet made.
+template <typename Write>
+size_t SplitsOf(Write write, Write writesEnd, int y) {
+  size_t splits = 0;
+  for (; write != writesEnd && write->line <= y; ++write) splits += write->line == y && write->dot < kPictureWidth;
+  return splits;
 }
 
 }  // namespace
@@ -145,7 +154,7 @@ void TextColours::FindRuns(const uint8_t* line, LineRuns& runs) {
 // the beam had reached, so the colours change within the line from there. A
 // line of few runs is filled run by run, others dot by dot.
 void DrawPicture(const Frame& frame, const TextColours& colours, Picture& picture, int firstLine, int endLine,
-                 DrawnRuns* drawnRuns) {
+                 DrawnRuns* drawnRuns, RunLineDots runLineDots) {
   ShownColours shown;
   for (size_t i = 0; i < 256; ++i) shown.dac[i] = Rgb8Of(frame.dacAtStart[i]);
   shown.Follow(frame.attributePalette);
@@ -160,8 +169,12 @@ void DrawPicture(const Frame& frame, const TextColours& colours, Picture& pictur
   for (int y = std::max(firstLine, 0); y < std::min(endLine, kPictureHeight); ++y) {
     const uint8_t* line = colours.Line(y);
     const std::span<const TextColours::Run> runs = colours.Runs(y);
-    uint32_t* out = &picture[size_t(y * kPictureWidth)];
     DrawnRuns::Line* drawn = drawnRuns && !runs.empty() ? &drawnRuns->lines[size_t(y)] : nullptr;
+    // Each write on the line adds at most one run: a line whose runs cannot
+    // grow too many may be left to its runs.
+    const bool leftOut = drawn && runLineDots == RunLineDots::LeftOut &&
+                         runs.size() - 1 + SplitsOf(write, writesEnd, y) <= DrawnRuns::kMost;
+    uint32_t* out = leftOut ? nullptr : &picture[size_t(y * kPictureWidth)];
     bool tooMany = false;
     if (drawn) drawn->count = 0;
     size_t run = 0;
@@ -185,4 +198,8 @@ void DrawPicture(const Frame& frame, const TextColours& colours, Picture& pictur
       drawn->runs[drawn->count++] = {uint16_t(kPictureWidth), 0};
     }
   }
+}
+
+void FillFromRuns(std::span<const DrawnRuns::Run> runs, uint32_t* line) {
+  for (size_t i = 0; i + 1 < runs.size(); ++i) FillDots(line + runs[i].start, line + runs[i + 1].start, runs[i].dot);
 }

@@ -99,8 +99,17 @@ struct DrawnRuns {
   std::span<const Run> Runs(int y) const { return {lines[size_t(y)].runs.data(), lines[size_t(y)].count}; }
 };
 
+// Whether a line drawn as runs has its dots filled too. A host that scales
+// run by run needs only the runs; its picture's dots are filled from them
+// when they are asked for (FillFromRuns).
+enum class RunLineDots { Filled, LeftOut };
+
 // Draws the frame's scan lines firstLine..endLine-1 (all by default) in the
 // dots' attribute colours, which colours has followed to the frame, and
 // where given, their runs.
 void DrawPicture(const Frame& frame, const TextColours& colours, Picture& picture, int firstLine = 0,
-                 int endLine = kPictureHeight, DrawnRuns* runs = nullptr);
+                 int endLine = kPictureHeight, DrawnRuns* runs = nullptr,
+                 RunLineDots runLineDots = RunLineDots::Filled);
+
+// Fills a line of the picture from its runs.
+void FillFromRuns(std::span<const DrawnRuns::Run> runs, uint32_t* line);

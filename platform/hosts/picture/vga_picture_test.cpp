@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -217,6 +218,31 @@ TEST_F(PictureTest, DrawnRunsSplitAtTheDacWritesUpToTheirMost) {
   EXPECT_EQ(Dot(4, 300), 0xFF0000u);
   EXPECT_EQ(Dot(8, 300), 0x00FF00u);
   EXPECT_EQ(runs->Runs(301).size(), 2u);
+}
+
+// Left to their runs, the lines drawn as runs keep the dots they had; a line
+// the writes split into too many runs is drawn dot by dot all the same, and
+// each line's runs fill it as a whole draw does.
+TEST_F(PictureTest, LinesLeftToTheirRunsAreFilledFromThemAsDrawn) {
+  const Rgb6 red{0x3F, 0, 0}, green{0, 0x3F, 0};
+  Put(5, 6, 'A', 0x1E);
+  frame_.dacWrites = {{100, 300, 0, red}, {100, 650, 0, green}};
+  for (int dot = 0; dot < kPictureWidth; dot += 4) frame_.dacWrites.push_back({300, uint16_t(dot), 0, dot % 8 ? red : green});
+  const Picture& whole = Draw();
+  constexpr uint32_t kUntouched = 0x123456;
+  auto leftOut = std::make_unique<Picture>();
+  leftOut->fill(kUntouched);
+  auto runs = std::make_unique<DrawnRuns>();
+  DrawPicture(frame_, colours_, *leftOut, 0, kPictureHeight, runs.get(), RunLineDots::LeftOut);
+  ASSERT_TRUE(runs->Runs(300).empty());
+  EXPECT_TRUE(std::equal(whole.begin() + 300 * kPictureWidth, whole.begin() + 301 * kPictureWidth,
+                         leftOut->begin() + 300 * kPictureWidth));
+  for (int y : {0, 100, 6 * kGlyphLines + 3}) {
+    ASSERT_FALSE(runs->Runs(y).empty()) << y;
+    EXPECT_EQ((*leftOut)[size_t(y * kPictureWidth)], kUntouched) << y;
+  }
+  for (int y = 0; y < kPictureHeight; ++y) FillFromRuns(runs->Runs(y), leftOut->data() + y * kPictureWidth);
+  EXPECT_TRUE(*leftOut == whole);
 }
 
 TEST_F(PictureTest, DacWritesReachOnlyTheAttributeColoursThatUseTheirRegister) {

@@ -28,7 +28,9 @@ uint32_t RgbaOf(uint32_t dot) {
 
 }  // namespace
 
-WebHost::WebHost() : screen_(NowUs()), keptFiles_(NowUs()) {}
+// The view scales the picture by its runs: the lines drawn as runs need no
+// dots, unless a display that scales the picture itself asks for them.
+WebHost::WebHost() : screen_(NowUs(), RunLineDots::LeftOut), keptFiles_(NowUs()) {}
 
 // ---- Time ----
 
@@ -94,7 +96,7 @@ void WebHost::ScaleView(LineSpan lines) {
   for (int y = lines.firstLine; y < lines.endLine; ++y) {
     const std::span<const DrawnRuns::Run> runs = screen_.Runs(y);
     if (runs.empty()) {
-      scale_->TakeRows(screen_.picture().data(), y, y + 1, RgbaOf);
+      scale_->TakeRow(y, screen_.LineDots(y), RgbaOf);
     } else {
       scale_->TakeRuns(y, runs, RgbaOf);
     }
