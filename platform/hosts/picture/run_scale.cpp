@@ -29,7 +29,7 @@ RunScale::RunScale(int sourceWidth, int sourceHeight, int width, int height)
 }
 
 RowSpan RunScale::RowsShowing(int firstSource, int endSource) const {
-  return ::RowsShowing(sourceHeight_, height_, firstSource, endSource);
+  return ::RowsShowing(down_, firstSource, endSource);
 }
 
 void RunScale::Scale(uint32_t* out, int pitch, int firstRow, int endRow) const {

@@ -42,20 +42,6 @@ void Repeat(const uint32_t* row, int count, uint32_t* out) {
   }
 }
 
-RowSpan RowsShowingOf(const std::vector<ScaleTap>& taps, int firstSource, int endSource) {
-  const int to = int(taps.size());
-  RowSpan span{to, 0};
-  for (int y = 0; y < to; ++y) {
-    const ScaleTap& tap = taps[size_t(y)];
-    if (tap.second >= firstSource && tap.first < endSource) {
-      span.firstRow = std::min(span.firstRow, y);
-      span.endRow = y + 1;
-    }
-  }
-  if (span.endRow == 0) span.firstRow = 0;
-  return span;
-}
-
 }  // namespace
 
 int SharpFactor(int from, int to) { return from <= 0 ? 1 : std::max(1, (to + from - 1) / from); }
@@ -80,8 +66,22 @@ std::vector<ScaleTap> SharpTaps(int from, int to) {
   return taps;
 }
 
+RowSpan RowsShowing(const std::vector<ScaleTap>& taps, int firstSource, int endSource) {
+  const int to = int(taps.size());
+  RowSpan span{to, 0};
+  for (int y = 0; y < to; ++y) {
+    const ScaleTap& tap = taps[size_t(y)];
+    if (tap.second >= firstSource && tap.first < endSource) {
+      span.firstRow = std::min(span.firstRow, y);
+      span.endRow = y + 1;
+    }
+  }
+  if (span.endRow == 0) span.firstRow = 0;
+  return span;
+}
+
 RowSpan RowsShowing(int from, int to, int firstSource, int endSource) {
-  return RowsShowingOf(SharpTaps(from, to), firstSource, endSource);
+  return RowsShowing(SharpTaps(from, to), firstSource, endSource);
 }
 
 SharpScale::SharpScale(int sourceWidth, int sourceHeight, int width, int height)
@@ -99,7 +99,7 @@ SharpScale::SharpScale(int sourceWidth, int sourceHeight, int width, int height)
 }
 
 RowSpan SharpScale::RowsShowing(int firstSource, int endSource) const {
-  return RowsShowingOf(down_, firstSource, endSource);
+  return ::RowsShowing(down_, firstSource, endSource);
 }
 
 // A source row along the width: the row itself where the width stays, else

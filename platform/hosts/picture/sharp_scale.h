@@ -29,6 +29,8 @@ struct RowSpan {
   int firstRow = 0, endRow = 0;
 };
 RowSpan RowsShowing(int from, int to, int firstSource, int endSource);
+// The same from the taps down the height, worked out before.
+RowSpan RowsShowing(const std::vector<ScaleTap>& taps, int firstSource, int endSource);
 
 // One source size brought to one target size, its taps worked out once.
 // Rows are scaled along the width once each (where the width changes at
