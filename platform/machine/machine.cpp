@@ -75,8 +75,11 @@ int64_t Machine::ClockNs() {
 void Machine::MeetFrameOrStep() {
   const bool newFrame = busNs_ / kFrameNs != drawing_.frame;
   if (newFrame) EnterFrame();
-  if (newFrame || busNs_ >= nextStepCheckNs_) KeepInStep(newFrame);
-  PlanNextCheck();
+  if (newFrame || busNs_ >= nextStepCheckNs_) {
+    KeepInStep(newFrame);
+  } else {
+    PlanNextCheck();
+  }
 }
 
 // How far the beam is into its frame. A 64-bit division is dear in

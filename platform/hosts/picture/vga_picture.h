@@ -82,8 +82,8 @@ class TextColours {
 // Each scan line as drawn in runs of one dot (0x00RRGGBB), for a scaling
 // that works run by run: in order, ending with one that starts at
 // kPictureWidth; none where the line was drawn dot by dot or the DAC's
-// writes split it into more than kMost runs. Neighbouring runs may hold the
-// same dot.
+// writes split it into more than kMost runs. Neighbouring runs never hold
+// the same dot: a run of the dot before it is joined to it.
 struct DrawnRuns {
   struct Run {
     uint16_t start = 0;
