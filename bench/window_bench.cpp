@@ -1,15 +1,21 @@
 // The window's picture: frames a second for a full page of text and for a
 // frame of the colour bands, whose DAC writes split every scan line; the
 // picture scaled sharp at three window sizes; and both together as the
-// window's CPU path does them for each frame of the bands.
+// window's CPU path does them for each frame of the bands; and the same for
+// the page, whose picture keeps its lines as runs and is scaled run by run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
 #include "platform/hosts/picture/picture_screen.h"
+#include "platform/hosts/picture/run_scale.h"
 #include "platform/hosts/picture/sharp_scale.h"
 #include "platform/hosts/picture/vga_picture.h"
+#include "app/intro.h"
+#include "platform/dos/console.h"
+#include "tests/support/band_frames.h"
+#include "toolkit/toolkit_init.h"
 
 namespace {
 
@@ -115,10 +121,46 @@ void BM_BandsShown(benchmark::State& state) {
   CountFrames(state);
 }
 
+// What the page does for each frame of the bands in a view of 774x581 (a
+// browser's window of 1024x768 less its bars): the lines that changed, left
+// to their runs, scaled run by run.
+void BM_BandsShownByRuns(benchmark::State& state) {
+  ScreenRecordingHost host;
+  const std::vector<Frame> bands = BandFrames(host, 1, [] {
+    ConsoleStart();
+    ToolkitInit();
+    PlayIntro();
+  }, 30'000'000);
+  const Frame frames[2] = {bands[bands.size() / 2], bands[bands.size() / 2 + 1]};
+  PictureScreen screen(0, RunLineDots::LeftOut);
+  constexpr int kWidth = 774, kHeight = 581;
+  RunScale scale(kPictureWidth, kPictureHeight, kWidth, kHeight);
+  std::vector<uint32_t> out(size_t(kWidth * kHeight));
+  const auto same = [](uint32_t dot) { return dot; };
+  int64_t nowUs = 0;
+  for (auto _ : state) {
+    screen.Present(frames[nowUs % 2]);
+    const LineSpan lines = screen.Draw(nowUs++);
+    for (int y = lines.firstLine; y < lines.endLine; ++y) {
+      const std::span<const DrawnRuns::Run> runs = screen.Runs(y);
+      if (runs.empty()) {
+        scale.TakeRow(y, screen.LineDots(y), same);
+      } else {
+        scale.TakeRuns(y, runs, same);
+      }
+    }
+    const RowSpan rows = scale.RowsShowing(lines.firstLine, lines.endLine);
+    scale.Scale(out.data() + size_t(rows.firstRow * kWidth), kWidth, rows.firstRow, rows.endRow);
+    benchmark::DoNotOptimize(out.data());
+  }
+  CountFrames(state);
+}
+
 BENCHMARK(BM_FullPage);
 BENCHMARK(BM_BandFrame);
 BENCHMARK(BM_ScaleSharp)->Arg(720)->Arg(1440)->Arg(1920);
 BENCHMARK(BM_BandsShown)->Arg(720)->Arg(1440)->Arg(1920);
+BENCHMARK(BM_BandsShownByRuns);
 
 }  // namespace
 

@@ -36,7 +36,25 @@ void RunScale::Scale(uint32_t* out, int pitch, int firstRow, int endRow) const {
   if (endRow < 0 || endRow > height_) endRow = height_;
   for (int y = std::max(firstRow, 0); y < endRow; ++y) {
     const ScaleTap& tap = down_[size_t(y)];
-    ScaleRow(rows_[size_t(tap.first)], rows_[size_t(tap.second)], tap.weight, out + std::ptrdiff_t(y - firstRow) * pitch);
+    uint32_t* row = out + std::ptrdiff_t(y - firstRow) * pitch;
+    if (tap.weight == 0) {
+      ScaleRow(rows_[size_t(tap.first)], row);
+    } else {
+      ScaleRow(rows_[size_t(tap.first)], rows_[size_t(tap.second)], tap.weight, row);
+    }
+  }
+}
+
+// A row that shows one source row: each run filled, each edge with an output
+// dot of its own mixed from the dots either side.
+void RunScale::ScaleRow(const std::vector<Run>& runs, uint32_t* out) const {
+  for (size_t i = 0;; ++i) {
+    const Run& run = runs[i];
+    const int end = runs[i + 1].start;
+    FillDots(out + firstShowing_[size_t(run.start)], out + firstShowing_[size_t(end)], run.dot);
+    if (end == sourceWidth_) break;
+    const int edge = edgeDot_[size_t(end)];
+    if (edge >= 0) out[edge] = MixDots(run.dot, runs[i + 1].dot, edgeWeight_[size_t(end)]);
   }
 }
 

@@ -78,6 +78,7 @@ class RunScale {
     while (end < sourceWidth_ && row[end] == dot) ++end;
     return end;
   }
+  void ScaleRow(const std::vector<Run>& runs, uint32_t* out) const;
   void ScaleRow(const std::vector<Run>& top, const std::vector<Run>& bottom, uint32_t weight, uint32_t* out) const;
 
   int sourceWidth_, sourceHeight_, width_, height_;

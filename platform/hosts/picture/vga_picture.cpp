@@ -20,14 +20,34 @@ uint16_t GlyphDots(uint8_t c, int line) {
   return uint16_t(eight << 1 | ninth);
 }
 
-// The colours the 16 attribute colours show with the DAC as it stands.
-struct ShownColours {
-  std::array<uint32_t, 256> dac{};
-  std::array<uint32_t, 16> attribute{};
-
-  void Follow(const std::array<uint8_t, 16>& attributePalette) {
-    for (size_t i = 0; i < 16; ++i) attribute[i] = dac[attributePalette[i]];
+// The colours the 16 attribute colours show with the DAC as it stands. The
+// DAC may be written several times a line: a run looks its colour up through
+// the palette, and the table of all 16 is made again only for a line drawn
+// dot by dot.
+class ShownColours {
+ public:
+  ShownColours(const std::array<Rgb6, 256>& dac, const std::array<uint8_t, 16>& attributePalette)
+      : attributePalette_(attributePalette) {
+    for (size_t i = 0; i < 256; ++i) dac_[i] = Rgb8Of(dac[i]);
   }
+  void Write(uint8_t index, Rgb6 value) {
+    dac_[index] = Rgb8Of(value);
+    attributesStale_ = true;
+  }
+  uint32_t Of(uint8_t colour) const { return dac_[attributePalette_[colour]]; }
+  const std::array<uint32_t, 16>& Attributes() {
+    if (attributesStale_) {
+      for (size_t i = 0; i < 16; ++i) attributes_[i] = dac_[attributePalette_[i]];
+      attributesStale_ = false;
+    }
+    return attributes_;
+  }
+
+ private:
+  const std::array<uint8_t, 16>& attributePalette_;
+  std::array<uint32_t, 256> dac_{};
+  std::array<uint32_t, 16> attributes_{};
+  bool attributesStale_ = true;
 };
 
 // Dots from..to-1 of a line by each one's colour.
@@ -49,12 +69,12 @@ void AddDrawnRun(DrawnRuns::Line& line, int x, uint32_t dot, bool& tooMany) {
 // Dots from..to-1 of a line filled run by run (where out is given), from the
 // run at or before `run`, each added to drawn where given; the run reached is
 // returned.
-size_t FillRuns(std::span<const TextColours::Run> runs, size_t run, const std::array<uint32_t, 16>& colours, int from,
-                int to, uint32_t* out, DrawnRuns::Line* drawn, bool& tooMany) {
+size_t FillRuns(std::span<const TextColours::Run> runs, size_t run, const ShownColours& colours, int from, int to,
+                uint32_t* out, DrawnRuns::Line* drawn, bool& tooMany) {
   for (int x = from; x < to;) {
     while (runs[run + 1].start <= x) ++run;
     const int end = std::min(to, int(runs[run + 1].start));
-    const uint32_t dot = colours[runs[run].colour];
+    const uint32_t dot = colours.Of(runs[run].colour);
     if (out) FillDots(out + x, out + end, dot);
     if (drawn) AddDrawnRun(*drawn, x, dot, tooMany);
     x = end;
@@ -155,14 +175,11 @@ void TextColours::FindRuns(const uint8_t* line, LineRuns& runs) {
 // line of few runs is filled run by run, others dot by dot.
 void DrawPicture(const Frame& frame, const TextColours& colours, Picture& picture, int firstLine, int endLine,
                  DrawnRuns* drawnRuns, RunLineDots runLineDots) {
-  ShownColours shown;
-  for (size_t i = 0; i < 256; ++i) shown.dac[i] = Rgb8Of(frame.dacAtStart[i]);
-  shown.Follow(frame.attributePalette);
+  ShownColours shown(frame.dacAtStart, frame.attributePalette);
   auto write = frame.dacWrites.begin();
   const auto writesEnd = frame.dacWrites.end();
   auto apply = [&] {
-    shown.dac[write->index] = Rgb8Of(write->value);
-    shown.Follow(frame.attributePalette);
+    shown.Write(write->index, write->value);
     ++write;
   };
 
@@ -184,9 +201,9 @@ void DrawPicture(const Frame& frame, const TextColours& colours, Picture& pictur
       const bool splits = write != writesEnd && write->line == y && write->dot < kPictureWidth;
       const int spanEnd = splits ? std::max(x, int(write->dot)) : kPictureWidth;
       if (runs.empty()) {
-        ColourDots(line, shown.attribute, x, spanEnd, out);
+        ColourDots(line, shown.Attributes(), x, spanEnd, out);
       } else {
-        run = FillRuns(runs, run, shown.attribute, x, spanEnd, out, drawn, tooMany);
+        run = FillRuns(runs, run, shown, x, spanEnd, out, drawn, tooMany);
       }
       x = spanEnd;
       if (!splits) break;

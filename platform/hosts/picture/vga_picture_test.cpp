@@ -196,6 +196,23 @@ TEST_F(PictureTest, DacWriteShowsFromTheDotTheBeamHadReached) {
   EXPECT_EQ(Dot(719, 399), 0x00FF00u);
 }
 
+// A line of more colour changes than runs hold is drawn dot by dot: the
+// writes split it all the same, in the background between the blocks.
+TEST_F(PictureTest, DacWriteShowsFromItsDotInALineDrawnDotByDot) {
+  for (int col = 0; col < kTextColumns; ++col) Put(col, 6, col % 2 ? ' ' : 0xDB, 0x07);
+  const Rgb6 red{0x3F, 0, 0}, green{0, 0x3F, 0};
+  frame_.dacWrites = {{100, 300, 0, red}, {100, 301, 0, green}, {100, 650, 0, red}};
+  Draw();
+  EXPECT_EQ(Dot(299, 100), kBlack);
+  EXPECT_EQ(Dot(300, 100), 0xFF0000u);
+  EXPECT_EQ(Dot(301, 100), 0x00FF00u);
+  EXPECT_EQ(Dot(306, 100), kLightGrey);
+  EXPECT_EQ(Dot(315, 100), 0x00FF00u);
+  EXPECT_EQ(Dot(657, 100), 0xFF0000u);
+  EXPECT_EQ(Dot(9, 101), 0xFF0000u);
+  EXPECT_EQ(Dot(0, 101), kLightGrey);
+}
+
 // The runs a line is drawn in: split at each write the beam reached on it;
 // none for a line the writes split into more than a line's runs hold.
 TEST_F(PictureTest, DrawnRunsSplitAtTheDacWritesUpToTheirMost) {
