@@ -1,6 +1,7 @@
 #include "platform/machine/machine.h"
 
 #include <algorithm>
+#include <utility>
 
 Machine machine;
 
@@ -516,12 +517,12 @@ void Machine::PresentIfDue() {
 }
 
 void Machine::PresentNow() {
-  const Frame frame = CurrentFrame();
+  Frame frame = CurrentFrame();
   // An unchanged screen is not presented again and leaves this frame free
   // for a change that follows at once.
   if (presentedOnce_ && frame == lastPresented_) return;
   lastPresentFrame_ = busNs_ / kFrameNs;
   host_->Present(frame);
-  lastPresented_ = frame;
+  lastPresented_ = std::move(frame);
   presentedOnce_ = true;
 }
