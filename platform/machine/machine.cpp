@@ -300,7 +300,8 @@ uint8_t Machine::ReadInputStatus() {
 }
 
 // A write takes effect at the beam's position after its blue byte.
-void Machine::SetDacRegister(uint8_t index, Rgb6 value) {
+void Machine::SetDacRegister(uint8_t index, uint32_t rgb) {
+  const Rgb6 value{uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)};
   const auto inFrame = int32_t(InFrameNs());
   const auto line = inFrame / int32_t(kScanLineNs);
   const auto inLine = inFrame - line * int32_t(kScanLineNs);

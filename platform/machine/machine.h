@@ -161,7 +161,8 @@ class Machine {
   int64_t NextPresentNs() const { return (lastPresentFrame_ + 1) * kFrameNs; }
   int64_t NextTickNs();
   int64_t TimerLocalNs();
-  void SetDacRegister(uint8_t index, Rgb6 value);
+  // rgb: the three 6-bit levels, red in bits 16-21, green 8-13, blue 0-5.
+  void SetDacRegister(uint8_t index, uint32_t rgb);
   uint8_t ReadInputStatus();
   bool BlinkPhaseOn(int64_t atNs) const;
 
@@ -186,7 +187,9 @@ class Machine {
 
   uint8_t dacWriteIndex_ = 0;
   int dacComponent_ = 0;
-  std::array<uint8_t, 3> dacLatch_{};
+  // The levels written so far, the latest in the low byte: kept in one word,
+  // so that the third write reads back what the first two stored whole.
+  uint32_t dacLatch_ = 0;
 
   int64_t busNs_ = 0;
   int64_t hostBootNs_ = 0;
@@ -212,9 +215,9 @@ inline void Machine::PortOut(uint16_t port, uint8_t value) {
   Advance(kPortWriteNs);
   ++portWrites_;
   if (port == 0x3C9) {
-    dacLatch_[size_t(dacComponent_++)] = value & 0x3F;
-    if (dacComponent_ == 3) {
-      SetDacRegister(dacWriteIndex_++, {dacLatch_[0], dacLatch_[1], dacLatch_[2]});
+    dacLatch_ = dacLatch_ << 8 | (value & 0x3F);
+    if (++dacComponent_ == 3) {
+      SetDacRegister(dacWriteIndex_++, dacLatch_ & 0x3F3F3F);
       dacComponent_ = 0;
     }
   } else if (port == 0x3C8) {
