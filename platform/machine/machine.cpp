@@ -213,8 +213,7 @@ int64_t Machine::NextTickNs() {
 
 // ---- Ports ----
 
-uint8_t Machine::PortIn(uint16_t port) {
-  Advance(kPortReadNs);
+uint8_t Machine::PortInElsewhere(uint16_t port) {
   switch (port) {
     case 0x21:
       return picMask;
@@ -224,9 +223,6 @@ uint8_t Machine::PortIn(uint16_t port) {
       return port60;
     case 0x3C8:
       return dacWriteIndex_;
-    case 0x3DA:
-    case 0x3BA:
-      return ReadInputStatus();
     default:
       return 0xFF;
   }

@@ -141,6 +141,7 @@ class Machine {
   void MeetFrameOrStep();
   int64_t InFrameNs() const;
   void PlanNextCheck() { nextCheckNs_ = std::min(nextStepCheckNs_, (drawing_.frame + 1) * kFrameNs); }
+  uint8_t PortInElsewhere(uint16_t port);
   void PortOutElsewhere(uint16_t port, uint8_t value);
   void FlowTo(int64_t busNs);
   void EnterFrame();
@@ -209,8 +210,15 @@ class Machine {
 
 extern Machine machine;
 
-// The raster loop writes the DAC some 900,000 times a second: its ports are
-// handled here, where the call costs nothing, the others out of line.
+// The raster loop writes the DAC some 900,000 times a second and reads the
+// input status a quarter as often: its ports are handled here, where the call
+// costs nothing, the others out of line.
+inline uint8_t Machine::PortIn(uint16_t port) {
+  Advance(kPortReadNs);
+  if (port == 0x3DA || port == 0x3BA) return ReadInputStatus();
+  return PortInElsewhere(port);
+}
+
 inline void Machine::PortOut(uint16_t port, uint8_t value) {
   Advance(kPortWriteNs);
   ++portWrites_;
