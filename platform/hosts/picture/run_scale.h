@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/hosts/picture/sharp_scale.h"
@@ -48,8 +49,9 @@ class RunScale {
   void TakeRuns(int y, const Runs& given, DotOf dotOf) {
     if (y < 0 || y >= sourceHeight_) return;
     std::vector<Run>& runs = rows_[size_t(y)];
-    runs.clear();
-    for (const auto& run : given) runs.push_back({int(run.start), dotOf(run.dot)});
+    runs.resize(std::size(given));
+    Run* into = runs.data();
+    for (const auto& run : given) *into++ = {int(run.start), dotOf(run.dot)};
   }
   void TakeRows(const uint32_t* source, int firstRow = 0, int endRow = kAllRows) {
     TakeRows(source, firstRow, endRow, [](uint32_t dot) { return dot; });
