@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/intro.h"
+#include "platform/dos/console.h"
 #include "platform/hosts/picture/picture_screen.h"
 #include "platform/hosts/picture/run_scale.h"
 #include "platform/hosts/picture/sharp_scale.h"
 #include "platform/hosts/picture/vga_picture.h"
-#include "app/intro.h"
-#include "platform/dos/console.h"
 #include "tests/support/band_frames.h"
 #include "toolkit/toolkit_init.h"
 
@@ -121,8 +121,8 @@ void BM_BandsShown(benchmark::State& state) {
   CountFrames(state);
 }
 
-// What the page does for each frame of the bands in a view of 774x581 (a
-// browser's window of 1024x768 less its bars): the lines that changed, left
+// What the page does for each frame of the intro's bands in a view of 774x581
+// (the size bench/web_bench.py measures it at): the lines that changed, left
 // to their runs, scaled run by run.
 void BM_BandsShownByRuns(benchmark::State& state) {
   ScreenRecordingHost host;
