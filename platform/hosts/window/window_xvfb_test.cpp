@@ -86,25 +86,34 @@ class WindowOnXvfb : public ::testing::Test {
     StartWindowManager();
     if (IsSkipped() || HasFatalFailure()) return;
     StartProgram();
-    int status = 0;
-    bool ended = false;
-    // Under load a search with --sync was seen to end at once with nothing
-    // found, so the search is tried again until the window shows.
-    for (auto start = std::chrono::steady_clock::now(); window_.empty() && !ended;) {
-      window_ = Output("xdotool search --onlyvisible --name '^bcv-app' 2>/dev/null | head -1");
-      while (!window_.empty() && window_.back() == '\n') window_.pop_back();
-      ended = waitpid(program_, &status, WNOHANG) == program_;
-      if (std::chrono::steady_clock::now() - start > 30s) break;
-      if (window_.empty()) std::this_thread::sleep_for(50ms);
-    }
-    if (ended) program_ = -1;
-    if (window_.empty()) {
+    const std::string whyNot = AwaitWindow("^bcv-app");
+    if (!whyNot.empty()) {
       std::ifstream errors(work_ / "stderr.txt");
-      FAIL() << "no window; the program " << (ended ? "ended with status " + std::to_string(status) : "runs")
+      FAIL() << "no window; the program " << whyNot
              << ", standard error: " << std::string(std::istreambuf_iterator<char>(errors), {});
     }
     Xdotool("windowfocus --sync " + window_);
     Xdotool("mousemove --window " + window_ + " 5 5");
+  }
+
+  // Waits up to 30 s for program_'s window whose name matches the pattern,
+  // into window_; where none shows, says why: the program's end, or that it
+  // runs. Under load a search with --sync was seen to end at once with nothing
+  // found, so the search is tried again until the window shows.
+  std::string AwaitWindow(const std::string& name) {
+    for (auto start = std::chrono::steady_clock::now();;) {
+      window_ = Output("xdotool search --onlyvisible --name '" + name + "' 2>/dev/null | head -1");
+      while (!window_.empty() && window_.back() == '\n') window_.pop_back();
+      if (!window_.empty()) return "";
+      int status = 0;
+      if (waitpid(program_, &status, WNOHANG) == program_) {
+        program_ = -1;
+        return WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))
+                                   : "ended with status " + std::to_string(WEXITSTATUS(status));
+      }
+      if (std::chrono::steady_clock::now() - start > 30s) return "runs";
+      std::this_thread::sleep_for(50ms);
+    }
   }
 
   void TearDown() override {
@@ -623,12 +632,8 @@ class TextureViewOnXvfb : public WindowOnXvfb {
     }
     program_ = fork();
     if (program_ == 0) ShowAfterTheTexturesAreLost();
-    for (auto start = std::chrono::steady_clock::now(); window_.empty();) {
-      ASSERT_LT(std::chrono::steady_clock::now() - start, 30s) << "no window";
-      window_ = Output("xdotool search --onlyvisible --name '^view$' 2>/dev/null | head -1");
-      while (!window_.empty() && window_.back() == '\n') window_.pop_back();
-      if (window_.empty()) std::this_thread::sleep_for(50ms);
-    }
+    const std::string whyNot = AwaitWindow("^view$");
+    ASSERT_TRUE(whyNot.empty()) << "no window; the view's process " << whyNot;
   }
 
   [[noreturn]] void ShowAfterTheTexturesAreLost() {
