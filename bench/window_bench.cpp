@@ -136,19 +136,11 @@ void BM_BandsShownByRuns(benchmark::State& state) {
   constexpr int kWidth = 774, kHeight = 581;
   RunScale scale(kPictureWidth, kPictureHeight, kWidth, kHeight);
   std::vector<uint32_t> out(size_t(kWidth * kHeight));
-  const auto same = [](uint32_t dot) { return dot; };
   int64_t nowUs = 0;
   for (auto _ : state) {
     screen.Present(frames[nowUs % 2]);
     const LineSpan lines = screen.Draw(nowUs++);
-    for (int y = lines.firstLine; y < lines.endLine; ++y) {
-      const std::span<const DrawnRuns::Run> runs = screen.Runs(y);
-      if (runs.empty()) {
-        scale.TakeRow(y, screen.LineDots(y), same);
-      } else {
-        scale.TakeRuns(y, runs, same);
-      }
-    }
+    scale.TakeLines(screen, lines.firstLine, lines.endLine, [](uint32_t dot) { return dot; });
     const RowSpan rows = scale.RowsShowing(lines.firstLine, lines.endLine);
     scale.Scale(out.data() + size_t(rows.firstRow * kWidth), kWidth, rows.firstRow, rows.endRow);
     benchmark::DoNotOptimize(out.data());

@@ -53,6 +53,19 @@ class RunScale {
     Run* into = runs.data();
     for (const auto& run : given) *into++ = {int(run.start), dotOf(run.dot)};
   }
+  // Takes rows firstRow..endRow-1 of a screen that holds each line as runs
+  // where it drew it so (Runs(y), empty otherwise) and as dots (LineDots(y)).
+  template <typename Screen, typename DotOf>
+  void TakeLines(const Screen& screen, int firstRow, int endRow, DotOf dotOf) {
+    for (int y = firstRow; y < endRow; ++y) {
+      const auto runs = screen.Runs(y);
+      if (runs.empty()) {
+        TakeRow(y, screen.LineDots(y), dotOf);
+      } else {
+        TakeRuns(y, runs, dotOf);
+      }
+    }
+  }
   void TakeRows(const uint32_t* source, int firstRow = 0, int endRow = kAllRows) {
     TakeRows(source, firstRow, endRow, [](uint32_t dot) { return dot; });
   }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string>
 
 #include "platform/machine/frame.h"
@@ -93,14 +92,7 @@ void WebHost::SetViewSize(int width, int height) {
 // the bands' colour changes): the view is filled run by run, from the runs
 // the picture was drawn in where it has them.
 void WebHost::ScaleView(LineSpan lines) {
-  for (int y = lines.firstLine; y < lines.endLine; ++y) {
-    const std::span<const DrawnRuns::Run> runs = screen_.Runs(y);
-    if (runs.empty()) {
-      scale_->TakeRow(y, screen_.LineDots(y), RgbaOf);
-    } else {
-      scale_->TakeRuns(y, runs, RgbaOf);
-    }
-  }
+  scale_->TakeLines(screen_, lines.firstLine, lines.endLine, RgbaOf);
   const RowSpan rows = scale_->RowsShowing(lines.firstLine, lines.endLine);
   if (rows.endRow <= rows.firstRow) return;
   scale_->Scale(view_.data() + size_t(rows.firstRow) * size_t(viewWidth_), viewWidth_, rows.firstRow, rows.endRow);
