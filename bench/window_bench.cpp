@@ -83,6 +83,18 @@ void BM_BandFrame(benchmark::State& state) {
 
 int HeightAt(int width) { return width * 3 / 4; }
 
+// The two frames taken in turn by the picture screen, each drawn and its
+// changed lines handed to scaleLines.
+template <typename ScaleLines>
+void ShowEachFrame(benchmark::State& state, PictureScreen& screen, const Frame (&frames)[2], ScaleLines scaleLines) {
+  int64_t nowUs = 0;
+  for (auto _ : state) {
+    screen.Present(frames[nowUs % 2]);
+    scaleLines(screen.Draw(nowUs++));
+  }
+  CountFrames(state);
+}
+
 // The picture brought to the window at 720x540 (the first size on most
 // screens), 1440x1080 (full screen at 1080 lines) and 1920x1440.
 void BM_ScaleSharp(benchmark::State& state) {
@@ -109,16 +121,12 @@ void BM_BandsShown(benchmark::State& state) {
   const int width = int(state.range(0)), height = HeightAt(width);
   SharpScale scale(kPictureWidth, kPictureHeight, width, height);
   std::vector<uint32_t> out(size_t(width * height));
-  int64_t nowUs = 0;
-  for (auto _ : state) {
-    screen.Present(frames[nowUs % 2]);
-    const LineSpan lines = screen.Draw(nowUs++);
+  ShowEachFrame(state, screen, frames, [&](LineSpan lines) {
     const RowSpan rows = scale.RowsShowing(lines.firstLine, lines.endLine);
     scale.Scale(screen.picture().data(), out.data() + size_t(rows.firstRow * width), width, rows.firstRow,
                 rows.endRow);
     benchmark::DoNotOptimize(out.data());
-  }
-  CountFrames(state);
+  });
 }
 
 // What the page does for each frame of the intro's bands in a view of 774x581
@@ -136,16 +144,12 @@ void BM_BandsShownByRuns(benchmark::State& state) {
   constexpr int kWidth = 774, kHeight = 581;
   RunScale scale(kPictureWidth, kPictureHeight, kWidth, kHeight);
   std::vector<uint32_t> out(size_t(kWidth * kHeight));
-  int64_t nowUs = 0;
-  for (auto _ : state) {
-    screen.Present(frames[nowUs % 2]);
-    const LineSpan lines = screen.Draw(nowUs++);
+  ShowEachFrame(state, screen, frames, [&](LineSpan lines) {
     scale.TakeLines(screen, lines.firstLine, lines.endLine, [](uint32_t dot) { return dot; });
     const RowSpan rows = scale.RowsShowing(lines.firstLine, lines.endLine);
     scale.Scale(out.data() + size_t(rows.firstRow * kWidth), kWidth, rows.firstRow, rows.endRow);
     benchmark::DoNotOptimize(out.data());
-  }
-  CountFrames(state);
+  });
 }
 
 BENCHMARK(BM_FullPage);
