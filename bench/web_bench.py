@@ -49,7 +49,7 @@ def measure(browser, counter, waits=False):
     time.sleep(SECONDS)
     elapsed = time.monotonic() - start
     (draws_after, waited_after) = browser.evaluate(count)
-    return (100 * (browser.cpu_seconds() - cpu) / elapsed, (draws_after - draws) / elapsed,
+    return (100 * browser.cpu_used(cpu, browser.cpu_seconds()) / elapsed, (draws_after - draws) / elapsed,
             (waited_after - waited) / elapsed if waits else None)
 
 

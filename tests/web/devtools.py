@@ -129,16 +129,24 @@ class Browser:
         self.key("keyUp", code, key, "", modifiers, key_code)
 
     def cpu_seconds(self):
-        """CPU time of the browser and all its processes so far."""
-        total = 0
+        """CPU time so far of each of the browser's processes, by pid."""
+        times = {}
         ticks = os.sysconf("SC_CLK_TCK")
         for pid in self.process_tree():
             try:
                 fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
             except OSError:
                 continue
-            total += (int(fields[11]) + int(fields[12])) / ticks
-        return total
+            times[pid] = (int(fields[11]) + int(fields[12])) / ticks
+        return times
+
+    @staticmethod
+    def cpu_used(before, after):
+        """CPU seconds the browser's processes used between two cpu_seconds():
+        each process counts from where it stood before, or from 0 where it is
+        new. One that ended between them (a page left, as the last page's
+        renderer ends) drops out instead of taking its whole time off."""
+        return sum(seconds - before.get(pid, 0) for pid, seconds in after.items())
 
     def process_tree(self):
         parents = {}

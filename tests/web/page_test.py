@@ -89,7 +89,7 @@ def cpu_share(browser, seconds):
     """The browser's CPU use over seconds, all its processes, in % of a core."""
     before, start = browser.cpu_seconds(), time.monotonic()
     time.sleep(seconds)
-    return 100 * (browser.cpu_seconds() - before) / (time.monotonic() - start)
+    return 100 * browser.cpu_used(before, browser.cpu_seconds()) / (time.monotonic() - start)
 
 
 def browser_costs(browser, reference):
